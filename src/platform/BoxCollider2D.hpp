@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/Component.hpp"
+#include "platform/Math.hpp"
+
+// An axis box in the object's own plane, turned with the object's rotation about z.
+class BoxCollider2D : public CopyableComponent<BoxCollider2D> {
+public:
+    BoxCollider2D() = default;
+    explicit BoxCollider2D(Vector2 size_) : size(size_) {}
+    Vector2 size{1, 1};
+    Vector2 offset;
+    bool enabled = true;
+    bool OverlapPoint(Vector2 worldPoint) const;
+};

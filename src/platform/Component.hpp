@@ -1,0 +1,45 @@
+#pragma once
+#include <memory>
+#include "platform/Sequence.hpp"
+
+class GameObject;
+class Transform;
+
+// Base of every component. The hooks are called by the engine's frame loop.
+class Component {
+public:
+    virtual ~Component();
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnPause(bool /*paused*/) {}
+    virtual void OnQuit() {}
+
+    // Copies used by templates; components that can live on a template override this.
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    // Runs the sequence's first step at once; the rest resumes from the frame loop.
+    // The sequence is stopped when this component goes away.
+    void StartSequence(Sequence sequence);
+
+private:
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+    bool started_ = false;
+    friend class Engine;
+};
+
+// Gives a component class the copy that template instantiation needs.
+template <class T>
+class CopyableComponent : public Component {
+public:
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+};

@@ -1,0 +1,60 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/Component.hpp"
+#include "platform/Transform.hpp"
+
+class GameObject {
+public:
+    explicit GameObject(std::string name = "GameObject") : name(std::move(name)) {}
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+    Transform transform;
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Parenting only ties the active state: a child shows only while its parent does.
+    void SetParent(GameObject* parent) { parent_ = parent; }
+    GameObject* parent() const { return parent_; }
+
+    void SetActive(bool active);
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const { return active_ && (!parent_ || parent_->activeInHierarchy()); }
+
+    bool markedForDestruction() const { return destroyed_; }
+    bool keptAcrossLoads() const { return kept_; }
+
+    // A copy with its own components; the parent link is not copied.
+    std::unique_ptr<GameObject> Copy() const;
+
+private:
+    friend class Scene;
+    friend class Engine;
+    void Attach(std::unique_ptr<Component> c);
+
+    std::vector<std::unique_ptr<Component>> components_;
+    GameObject* parent_ = nullptr;
+    bool active_ = true;
+    bool destroyed_ = false;
+    bool kept_ = false;
+    bool live_ = false;  // created hooks have run
+};

@@ -1,0 +1,54 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/GameObject.hpp"
+
+// Every live scene object, in creation order (objects kept across loads stay at the front),
+// plus the templates that the scene's code copies from.
+class Scene {
+public:
+    GameObject& CreateObject(const std::string& name);
+    // A template lives outside the scene: it is never looked up, started or drawn.
+    GameObject& CreateTemplate(const std::string& name);
+    GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation);
+    // Marks the object; it goes at the end of the frame.
+    void Destroy(GameObject& object);
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Lookups skip objects marked for destruction.
+    template <class T>
+    T* FindByType() const {
+        for (auto& o : objects_) {
+            if (o->markedForDestruction()) continue;
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindAllByType() const {
+        std::vector<T*> found;
+        for (auto& o : objects_) {
+            if (o->markedForDestruction()) continue;
+            for (auto& c : o->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+        }
+        return found;
+    }
+    GameObject* FindWithTag(const std::string& tag) const;
+    GameObject* FindByName(const std::string& name) const;
+
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    const std::string& name() const { return name_; }
+
+private:
+    friend class Engine;
+    void Bring(std::unique_ptr<GameObject> object);
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> templates_;
+    std::function<void(GameObject&)> onBrought_;
+    std::string name_;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
