@@ -58,6 +58,7 @@ void Engine::DoLoad(const std::string& name) {
     for (auto& o : objects)
         if (!o->kept_) ReleaseObject(*o);
     objects.erase(std::remove_if(objects.begin(), objects.end(), [](auto& o) { return !o->kept_; }), objects.end());
+    scene_.cache_.clear();
     scene_.templates_.clear();
     std::size_t firstNew = objects.size();
     scene_.name_ = name;
@@ -226,6 +227,7 @@ void Engine::DestroyMarked() {
     for (auto& o : objects)
         if (o->parent_ && o->parent_->destroyed_ && !o->destroyed_) o->parent_ = nullptr;
     std::erase_if(objects, [](auto& o) { return o->destroyed_; });
+    scene_.cache_.clear();
 }
 
 void Engine::Quit() {

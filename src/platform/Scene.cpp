@@ -19,11 +19,15 @@ GameObject& Scene::Instantiate(const GameObject& original, Vector3 position, Qua
 }
 
 void Scene::Bring(std::unique_ptr<GameObject> object) {
+    cache_.clear();
     objects_.push_back(std::move(object));
     if (onBrought_) onBrought_(*objects_.back());
 }
 
-void Scene::Destroy(GameObject& object) { object.destroyed_ = true; }
+void Scene::Destroy(GameObject& object) {
+    object.destroyed_ = true;
+    cache_.clear();
+}
 
 void Scene::DontDestroyOnLoad(GameObject& object) { object.kept_ = true; }
 

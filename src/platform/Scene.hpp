@@ -2,6 +2,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 #include "platform/GameObject.hpp"
 
@@ -18,13 +20,18 @@ public:
     void DontDestroyOnLoad(GameObject& object);
 
     // Lookups skip objects marked for destruction.
+    // Answers are remembered until an object comes or is marked for destruction.
     template <class T>
     T* FindByType() const {
+        auto key = std::type_index(typeid(T));
+        if (auto it = cache_.find(key); it != cache_.end()) return static_cast<T*>(it->second);
+        T* found = nullptr;
         for (auto& o : objects_) {
             if (o->markedForDestruction()) continue;
-            if (auto* t = o->GetComponent<T>()) return t;
+            if ((found = o->GetComponent<T>())) break;
         }
-        return nullptr;
+        cache_[key] = found;
+        return found;
     }
     template <class T>
     std::vector<T*> FindAllByType() const {
@@ -48,6 +55,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> templates_;
     std::function<void(GameObject&)> onBrought_;
+    mutable std::unordered_map<std::type_index, void*> cache_;
     std::string name_;
 };
 

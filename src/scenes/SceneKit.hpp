@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include "platform/GameObject.hpp"
+#include "platform/Scene.hpp"
+#include "platform/Sprite.hpp"
+
+// Small helpers the scene builders share.
+namespace scenekit {
+
+inline GameObject& Place(Scene& scene, const std::string& name, Vector3 position) {
+    GameObject& o = scene.CreateObject(name);
+    o.transform.position = position;
+    return o;
+}
+
+GameObject& AddCamera(Scene& scene);
+GameObject& AddLabel(Scene& scene, const std::string& name, Vector3 position, const std::string& text,
+                     float fontSize, Color color = Color::White());
+GameObject& AddButton(Scene& scene, const std::string& name, Vector3 position, const std::string& caption,
+                      Vector2 size = {1.6f, 0.6f});
+GameObject& AddBox(Scene& scene, const std::string& name, Vector3 position, Vector2 size, Color color);
+
+}  // namespace scenekit

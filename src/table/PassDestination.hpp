@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/Component.hpp"
+#include "table/Tile.hpp"
+
+// A seat's discard spot.
+class PassDestination : public Component {
+public:
+    int tileCount = 0;
+    TileRef lastTile;
+};

@@ -1,0 +1,123 @@
+#include "support/TableFixture.hpp"
+#include <unistd.h>
+#include "table/PieceHandler.hpp"
+
+void TableFixture::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    storePath = (std::filesystem::temp_directory_path() / ("okey-test-" + std::to_string(getpid()) + "-" + name)).string();
+    std::filesystem::remove(storePath);
+}
+
+void TableFixture::TearDown() {
+    engine_.reset();
+    std::filesystem::remove(storePath);
+}
+
+void TableFixture::MakeEngine(std::uint64_t seed, SceneSettings settings) {
+    engine_.reset();
+    log_.clear();
+    labels_.clear();
+    pieces_.clear();
+    EngineConfig config;
+    config.seed = seed;
+    config.storePath = storePath;
+    engine_ = std::make_unique<Engine>(backend_, config);
+    engine_->log().SetSink([this](LogLevel level, const std::string& m) { log_.emplace_back(level, m); });
+    backend_.SetLabelSink([this](const std::string& n, const std::string& t) { labels_.push_back(n + ": " + t); });
+    RegisterScenes(*engine_, settings);
+}
+
+void TableFixture::StartTable(std::uint64_t seed, SceneSettings settings) {
+    MakeEngine(seed, settings);
+    engine_->LoadScene(kTableScene);
+    RunFrames(1);
+}
+
+void TableFixture::RunFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+        engine_->RunFrame();
+        pieces_.clear();
+    }
+}
+
+void TableFixture::RunSeconds(double seconds) {
+    double end = engine_->clock().time + seconds;
+    while (engine_->clock().time < end - 1e-9) RunFrames(1);
+}
+
+bool TableFixture::RunUntilScene(const std::string& name, double maxSeconds) {
+    double end = engine_->clock().time + maxSeconds;
+    while (engine_->clock().time < end) {
+        RunFrames(1);
+        if (scene().name() == name) return true;
+    }
+    return false;
+}
+
+GameObject* TableFixture::Piece(int creationIndex) {
+    if (pieces_.empty())
+        for (auto& o : scene().objects())
+            if (o->GetComponent<PieceHandler>()) pieces_.push_back(o.get());
+    return creationIndex >= 0 && creationIndex < static_cast<int>(pieces_.size()) ? pieces_[creationIndex] : nullptr;
+}
+
+Vector2 TableFixture::ScreenOf(Vector3 world) {
+    Vector3 s = Camera::main()->WorldToScreenPoint(world);
+    return {s.x, s.y};
+}
+
+void TableFixture::Queue(InputSnapshot snapshot) {
+    backend_.QueueInput(snapshot);
+    RunFrames(1);
+}
+
+void TableFixture::Touch(Vector3 world, TouchPhase phase) {
+    InputSnapshot s;
+    s.touches.push_back({ScreenOf(world), phase});
+    Queue(s);
+}
+
+void TableFixture::MouseDown(Vector3 world) {
+    InputSnapshot s;
+    s.mouseDown = s.mouseHeld = true;
+    s.mousePosition = ScreenOf(world);
+    Queue(s);
+}
+
+void TableFixture::MouseHeld(Vector3 world) {
+    InputSnapshot s;
+    s.mouseHeld = true;
+    s.mousePosition = ScreenOf(world);
+    Queue(s);
+}
+
+void TableFixture::MouseUp(Vector3 world) {
+    InputSnapshot s;
+    s.mouseUp = true;
+    s.mousePosition = ScreenOf(world);
+    Queue(s);
+}
+
+void TableFixture::MouseDrag(Vector3 from, Vector3 to) {
+    MouseDown(from);
+    MouseHeld(to);
+    MouseUp(to);
+}
+
+void TableFixture::PressKey(char key) {
+    InputSnapshot s;
+    s.keysDown = std::string(1, key);
+    Queue(s);
+}
+
+bool TableFixture::Logged(const std::string& line) const { return CountLogged(line) > 0; }
+
+int TableFixture::CountLogged(const std::string& line) const {
+    int n = 0;
+    for (auto& [level, m] : log_)
+        if (m == line) ++n;
+    return n;
+}

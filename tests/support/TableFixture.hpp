@@ -1,0 +1,71 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/Camera.hpp"
+#include "platform/Engine.hpp"
+#include "platform/headless/HeadlessBackend.hpp"
+#include "scenes/Scenes.hpp"
+
+// Builds the game's scenes headless with a fixed seed, captures the log and the label lines,
+// and drives frames, game seconds and input at world points.
+class TableFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fresh engine on the given seed; the store file is the test's own.
+    void MakeEngine(std::uint64_t seed = 7, SceneSettings settings = {});
+    // Loads the table and runs its first frame, so every start-up step has run.
+    void StartTable(std::uint64_t seed = 7, SceneSettings settings = {});
+
+    void RunFrames(int n = 1);
+    void RunSeconds(double seconds);
+    // Runs frames until the scene's name is the given one (or the limit runs out).
+    bool RunUntilScene(const std::string& name, double maxSeconds);
+
+    Engine& engine() { return *engine_; }
+    Scene& scene() { return engine_->scene(); }
+    HeadlessBackend& backend() { return backend_; }
+    template <class T>
+    T& Find() {
+        T* found = scene().FindByType<T>();
+        if (!found) throw std::runtime_error("scene has no such component");
+        return *found;
+    }
+    GameObject& Object(const std::string& name) {
+        GameObject* o = scene().FindByName(name);
+        if (!o) throw std::runtime_error("scene has no object " + name);
+        return *o;
+    }
+    // The piece made with this creation index (0 to 105).
+    GameObject* Piece(int creationIndex);
+
+    // Input at world points, each taking one frame.
+    Vector2 ScreenOf(Vector3 world);
+    void Touch(Vector3 world, TouchPhase phase);
+    void MouseDown(Vector3 world);
+    void MouseHeld(Vector3 world);
+    void MouseUp(Vector3 world);
+    // Press, move and release with the mouse, over three frames.
+    void MouseDrag(Vector3 from, Vector3 to);
+    void PressKey(char key);
+
+    bool Logged(const std::string& line) const;
+    int CountLogged(const std::string& line) const;
+    void ClearLog() { log_.clear(); }
+    const std::vector<std::pair<LogLevel, std::string>>& log() const { return log_; }
+    const std::vector<std::string>& labelLines() const { return labels_; }
+
+    std::string storePath;
+
+private:
+    void Queue(InputSnapshot snapshot);
+    HeadlessBackend backend_;
+    std::unique_ptr<Engine> engine_;
+    std::vector<std::pair<LogLevel, std::string>> log_;
+    std::vector<std::string> labels_;
+    std::vector<GameObject*> pieces_;
+};
