@@ -1,6 +1,7 @@
 #include <cstdio>
 #include "app/CommandLine.hpp"
 #include "app/HeadlessRun.hpp"
+#include "app/WindowRun.hpp"
 
 int main(int argc, char** argv) {
     ParseResult parsed = ParseCommandLine(argc, argv);
@@ -13,5 +14,5 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    return RunHeadless(options, stdout);
+    return options.headless ? RunHeadless(options, stdout) : RunWindow(options);
 }

@@ -1,0 +1,33 @@
+#include "app/WindowRun.hpp"
+#include <cstdio>
+#include <random>
+#include "platform/Engine.hpp"
+#include "platform/KeyValueStore.hpp"
+#include "scenes/Scenes.hpp"
+
+#ifdef OKEY_HAS_WINDOW
+#include "platform/sdl/SdlBackend.hpp"
+
+int RunWindow(const Options& options) {
+    SdlBackend backend;
+    std::string error;
+    if (!backend.Open(options.windowWidth, options.windowHeight, &error)) {
+        std::fprintf(stderr, "no display: run with --headless\n(%s)\n", error.c_str());
+        return 1;
+    }
+    EngineConfig config;
+    config.seed = options.seed ? *options.seed : std::random_device{}();
+    config.storePath = options.prefsPath.empty() ? KeyValueStore::DefaultPath() : options.prefsPath;
+    Engine engine(backend, config);
+    RegisterScenes(engine, SceneSettings{options.turnTimeout});
+    engine.LoadScene(kTableScene);
+    while (!backend.QuitRequested()) engine.RunFrame();
+    engine.Quit();
+    return 0;
+}
+#else
+int RunWindow(const Options&) {
+    std::fprintf(stderr, "this build has no window: run with --headless\n");
+    return 1;
+}
+#endif
