@@ -8,6 +8,7 @@
 #include "platform/SpriteRenderer.hpp"
 #include "player/DragDrop2D.hpp"
 #include "player/Player.hpp"
+#include "player/TurnTimer.hpp"
 #include "scenes/SceneKit.hpp"
 #include "scenes/Scenes.hpp"
 #include "table/DontDestroy.hpp"
@@ -160,6 +161,7 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     human.tag = "Player";
     auto& player = human.AddComponent<Player>();
     player.passDestination = &spot0;
+    human.AddComponent<TurnTimer>().turnSeconds = settings.turnTimeout;
 
     struct BotSeat { Vector3 position; GameObject* spot; GameObject* previousSpot; };
     const BotSeat botSeats[3] = {{{10.2f, 2.3f, 0}, &spot1, &spot0},

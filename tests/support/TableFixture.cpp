@@ -1,5 +1,7 @@
 #include "support/TableFixture.hpp"
 #include <unistd.h>
+#include "table/DontDestroy.hpp"
+#include "table/IstakaDestination.hpp"
 #include "table/PieceHandler.hpp"
 
 void TableFixture::SetUp() {
@@ -35,6 +37,22 @@ void TableFixture::StartTable(std::uint64_t seed, SceneSettings settings) {
     engine_->LoadScene(kTableScene);
     RunFrames(1);
 }
+
+void TableFixture::StartHumanHand(int hand, std::uint64_t seed, SceneSettings settings) {
+    MakeEngine(seed, settings);
+    // The seat after the stored one starts.
+    engine_->store().SetInt("currentPlayerIndex", 3);
+    engine_->LoadScene(kTableScene);
+    RunFrames(1);
+    if (hand == 1) return;
+    // The match object survives the reload and decides the hand number of the new table.
+    Find<DontDestroy>().gameCount = hand;
+    engine_->store().SetInt("currentPlayerIndex", 3);
+    engine_->LoadScene(kTableScene);
+    RunFrames(1);
+}
+
+GameObject* TableFixture::PieceOnSlot(int i) { return Slot(i).GetComponent<IstakaDestination>()->piece; }
 
 void TableFixture::RunFrames(int n) {
     for (int i = 0; i < n; ++i) {

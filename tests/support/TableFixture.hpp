@@ -20,6 +20,9 @@ protected:
     void MakeEngine(std::uint64_t seed = 7, SceneSettings settings = {});
     // Loads the table and runs its first frame, so every start-up step has run.
     void StartTable(std::uint64_t seed = 7, SceneSettings settings = {});
+    // Loads the table for the given hand of a fresh match (1, 5 and 9 are riziko hands) with the
+    // human to move first, and runs its first frame.
+    void StartHumanHand(int hand = 2, std::uint64_t seed = 7, SceneSettings settings = {});
 
     void RunFrames(int n = 1);
     void RunSeconds(double seconds);
@@ -42,6 +45,9 @@ protected:
     }
     // The piece made with this creation index (0 to 105).
     GameObject* Piece(int creationIndex);
+    // Rack slot i (0 to 25), and the piece on it or none.
+    GameObject& Slot(int i) { return Object("IstakaDestination" + std::to_string(i)); }
+    GameObject* PieceOnSlot(int i);
 
     // Input at world points, each taking one frame.
     Vector2 ScreenOf(Vector3 world);
