@@ -8,6 +8,7 @@ class DontDestroy;
 class GameManager;
 class GameObject;
 class OpenManager;
+class PassDestination;
 class Player;
 class Transform;
 class TurnSystem;
@@ -60,4 +61,27 @@ private:
     void OpenTiles();
     void FineIfIslek(const TileRef& _tile);
     void Isle();
+
+    // The two ways a draw takes a tile.
+    void DrawFromMiddle(bool logDraw);
+    void TakeDiscard(const TileRef& discard, PassDestination& spot);
+    // Lays the tile off onto the first meld that takes it; false when none does.
+    bool TryLayOff(const TileRef& tile, bool loosePass);
+    void EndHand(int endType);
+
+    // The runs-and-sets and the pairs readings of ArrangeTiles.
+    void ReadRunsAndSets();
+    void ReadPairs();
+
+    // The scene object behind a transform given by scene data, found once.
+    struct Owner {
+        const Transform* of = nullptr;
+        GameObject* object = nullptr;
+    };
+    static GameObject* OwnerOf(Owner& cache, const Transform* transform);
+    PassDestination* OwnSpot();
+
+    Owner passDestinationOwner;
+    Owner drawCoverOwner;
+    bool handEnded = false;  // this bot ended the hand; its sequences stop here
 };
