@@ -101,6 +101,9 @@ void Engine::ForEachActiveComponent(F&& f) {
 }
 
 void Engine::RunButtons() {
+    bool touchEdge = !input_.touches.empty() && input_.touches[0].phase != TouchPhase::Moved &&
+                     input_.touches[0].phase != TouchPhase::Stationary;
+    if (!touchEdge && !input_.mouseDown && !input_.mouseUp) return;  // nothing pressed or released
     Camera* cam = Camera::main();
     if (!cam) return;
     auto toWorld = [cam](Vector2 p) {

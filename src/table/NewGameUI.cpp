@@ -24,3 +24,8 @@ void NewGameUI::NewGame() {
     match->gameCount = 1;
     SceneManager::LoadScene("SampleScene");
 }
+
+void NewGameUI::OnQuit() {
+    Store::DeleteKey("currentPlayerIndex");
+    Store::Save();
+}

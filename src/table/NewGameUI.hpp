@@ -5,4 +5,6 @@
 class NewGameUI : public Component {
 public:
     void NewGame();
+    // Quitting from the scoreboard forgets the starting seat too, as quitting from the table does.
+    void OnQuit() override;
 };

@@ -245,3 +245,18 @@ TEST_F(TableSetupTest, QuittingForgetsTheStartingSeatAndSavesTheStore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableSetupTest, QuittingFromTheScoreboardAlsoForgetsTheStartingSeat) {
+    StartTable(2);
+    engine().LoadScene(kScoreboardScene);
+    RunFrames(1);
+    ASSERT_TRUE(engine().store().HasKey("currentPlayerIndex"));
+    engine().Quit();
+    KeyValueStore onDisk;
+    onDisk.Open(storePath);
+    EXPECT_FALSE(onDisk.HasKey("currentPlayerIndex"));
+}
+
+}  // namespace
