@@ -9,7 +9,9 @@ class GameManager;
 class GameObject;
 class IstakaDestination;
 
-// On every piece: the human's handling of it by touch or mouse.
+// On every piece: the human's handling of it by touch or mouse. Picking a piece up is also how
+// the human draws from the middle pile or takes the left discard; the colliders nearest the
+// viewer decide what can be reached, not a turn check.
 class DragDrop2D : public CopyableComponent<DragDrop2D> {
 public:
     Vector3 offset;
@@ -28,5 +30,20 @@ public:
     bool dragging() const { return isDragging; }
 
 private:
+    bool PointerHitsThis(Vector3 worldPoint) const;
+    void HandleTouch(Vector3 position);
+    void HandleDrag(Vector3 position);
+    void OnTouchDown();
+    void OnTouchDrag(Vector3 touchPosition);
+    void OnTouchUp();
+    Vector3 MouseWorldPosition() const;
+    void ShiftAndPlace(GameObject& startDestination);
+    bool IsIslek() const;
+    bool Discard(GameObject& spot);
+    void Finish();
+    IstakaDestination* FirstEmptySlot() const;
+    void CloseDraw();
+
     bool isDragging = false;
+    Vector3 pressPoint;  // the pressing pointer's world point, which the offset is measured from
 };

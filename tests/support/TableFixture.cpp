@@ -1,8 +1,15 @@
 #include "support/TableFixture.hpp"
 #include <unistd.h>
+#include <algorithm>
+#include "bot/Bot.hpp"
+#include "player/DragDrop2D.hpp"
+#include "player/Player.hpp"
 #include "table/DontDestroy.hpp"
+#include "table/GameManager.hpp"
 #include "table/IstakaDestination.hpp"
+#include "table/PassDestination.hpp"
 #include "table/PieceHandler.hpp"
+#include "table/TurnSystem.hpp"
 
 void TableFixture::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -53,6 +60,53 @@ void TableFixture::StartHumanHand(int hand, std::uint64_t seed, SceneSettings se
 }
 
 GameObject* TableFixture::PieceOnSlot(int i) { return Slot(i).GetComponent<IstakaDestination>()->piece; }
+
+void TableFixture::SwapPieces(GameObject* a, GameObject* b) {
+    auto other = [&](GameObject* p) { return p == a ? b : p == b ? a : p; };
+    auto& game = Find<GameManager>();
+    for (GameObject*& p : game.spawnedPieces) p = other(p);
+    game.okey = other(game.okey);
+    auto swapRecords = [&](std::vector<TileRef>& tiles) {
+        for (TileRef& t : tiles)
+            if (t->Obj == a || t->Obj == b) {
+                GameObject* p = other(t->Obj);
+                const auto* ph = p->GetComponent<PieceHandler>();
+                t = MakeTile(p, ph->color, ph->number);
+            }
+    };
+    swapRecords(Find<Player>().playerTiles);
+    for (Bot* bot : scene().FindAllByType<Bot>()) swapRecords(bot->botTiles);
+    for (GameObject* slot : game.istakaDestinations) {
+        auto* dest = slot->GetComponent<IstakaDestination>();
+        dest->piece = other(dest->piece);
+    }
+    auto* da = a->GetComponent<DragDrop2D>();
+    auto* db = b->GetComponent<DragDrop2D>();
+    std::swap(da->tempDest, db->tempDest);
+    std::swap(da->tempDest2, db->tempDest2);
+    std::swap(a->transform.position, b->transform.position);
+    const bool shownA = a->activeSelf();
+    a->SetActive(b->activeSelf());
+    b->SetActive(shownA);
+}
+
+void TableFixture::SeatThreeDiscards(GameObject* piece) {
+    auto& turns = Find<TurnSystem>();
+    Bot* seat3 = turns.players[3]->GetComponent<Bot>();
+    auto& held = seat3->botTiles;
+    auto it = std::find_if(held.begin(), held.end(), [&](const TileRef& t) { return t->Obj == piece; });
+    if (it == held.end()) throw std::runtime_error("seat 3 does not hold " + piece->name);
+    held.erase(it);
+    auto& game = Find<GameManager>();
+    auto* spot = game.preDest->GetComponent<PassDestination>();
+    spot->tileCount += 1;
+    const auto* ph = piece->GetComponent<PieceHandler>();
+    spot->lastTile = MakeTile(piece, ph->color, ph->number);
+    piece->SetActive(true);
+    piece->transform.position = game.preDest->transform.position + Vector3{0, 0, 0.15f - 0.001f * static_cast<float>(spot->tileCount)};
+    turns.currentPlayerIndex = 3;
+    turns.NextTurn();
+}
 
 void TableFixture::RunFrames(int n) {
     for (int i = 0; i < n; ++i) {

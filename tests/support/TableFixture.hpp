@@ -48,6 +48,12 @@ protected:
     // Rack slot i (0 to 25), and the piece on it or none.
     GameObject& Slot(int i) { return Object("IstakaDestination" + std::to_string(i)); }
     GameObject* PieceOnSlot(int i);
+    // Exchanges two pieces' places in the deal: pile, rack slots, held tiles, bots' hands, the
+    // indicator, positions and shown state. Each moved piece gets a fresh record.
+    void SwapPieces(GameObject* a, GameObject* b);
+    // Seat 3 discards this piece (one of its held tiles) onto the left discard and passes the turn
+    // to the human, as a bot's discard step does.
+    void SeatThreeDiscards(GameObject* piece);
 
     // Input at world points, each taking one frame.
     Vector2 ScreenOf(Vector3 world);
