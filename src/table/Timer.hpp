@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/Component.hpp"
+
+class Slider;
+
+// Shows the seconds since the scene loaded on a slider.
+class Timer : public Component {
+public:
+    Slider* slider = nullptr;
+    void OnFrame() override;
+};

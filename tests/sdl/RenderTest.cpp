@@ -1,0 +1,437 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/Button.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Input.hpp"
+#include "platform/Label.hpp"
+#include "platform/Log.hpp"
+#include "platform/Panel.hpp"
+#include "platform/Slider.hpp"
+#include "platform/SpriteRenderer.hpp"
+#include "platform/sdl/SdlBackend.hpp"
+#include "platform/sdl/TileFaceAtlas.hpp"
+#include "scenes/Scenes.hpp"
+#include "table/GameManager.hpp"
+#include "table/IstakaDestination.hpp"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+std::ostream& operator<<(std::ostream& os, Rgb c) { return os << "rgb(" << c.r << "," << c.g << "," << c.b << ")"; }
+Rgb Unpack(std::uint32_t p) { return {int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255)}; }
+Rgb Of(Color c) { return {int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))}; }
+Rgb Of(SDL_Color c) { return {c.r, c.g, c.b}; }
+bool Near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+bool Near(Rgb a, Rgb b) { return Near(a, b, 10); }
+// Reports both colours when a pixel is not the one expected.
+testing::AssertionResult Shows(const char* actualText, const char* expectedText, Rgb actual, Rgb expected) {
+    if (Near(actual, expected)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << actualText << " is " << actual << ", expected " << expectedText << " = "
+                                       << expected;
+}
+
+const Color kRed{0.9f, 0.1f, 0.1f, 1};
+const Color kBlue{0.1f, 0.2f, 0.9f, 1};
+const Color kYellow{0.9f, 0.8f, 0.1f, 1};
+const Color kWhite{1, 1, 1, 1};
+
+GameObject& AddBox(Scene& scene, Vector3 position, Vector2 size, Color color) {
+    GameObject& o = scene.CreateObject("Box");
+    o.transform.position = position;
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.sprite = Sprite{"Box", Sprite::Kind::Box};
+    sprite.size = size;
+    sprite.color = color;
+    return o;
+}
+
+// An offscreen window with an engine on it; every frame drawn is kept for reading back.
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_RENDER_DRIVER", "software", 0);
+    }
+
+    void Open(int width, int height) {
+        std::string error;
+        ASSERT_TRUE(backend.Open(width, height, &error)) << error;
+        backend.KeepFrames(true);
+        EngineConfig config;
+        config.seed = 11;
+        engine = std::make_unique<Engine>(backend, config);
+    }
+    void Show(std::function<void(Scene&)> build) {
+        engine->RegisterScene("Test", [build](Scene& scene) {
+            GameObject& camera = scene.CreateObject("Main Camera");
+            camera.tag = "MainCamera";
+            camera.transform.position = {0, 0, -10};
+            camera.AddComponent<Camera>();
+            build(scene);
+        });
+        engine->LoadScene("Test");
+        Frame();
+    }
+    void Frame() {
+        engine->RunFrame();
+        ASSERT_TRUE(backend.ReadPixels(pixels, width, height));
+    }
+    Rgb At(int x, int yFromTop) const { return Unpack(pixels[static_cast<std::size_t>(yFromTop) * width + x]); }
+    Rgb AtWorld(Vector3 world) const {
+        Vector3 s = Camera::main()->WorldToScreenPoint(world);
+        return At(static_cast<int>(s.x), height - 1 - static_cast<int>(s.y));
+    }
+    Rgb Table() const { return Of(Camera::main()->background); }
+
+    static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static SDL_Event Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+    static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    }
+    static SDL_Event WindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+
+    SdlBackend backend;
+    std::unique_ptr<Engine> engine;
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+};
+
+}  // namespace
+
+TEST_F(Window, NearerSpritesCoverFartherOnesAndWidgetsCoverSprites) {
+    Open(1200, 540);
+    Show([](Scene& scene) {
+        AddBox(scene, {-6, 0, -1}, {1, 1}, kBlue);  // nearer, made first
+        AddBox(scene, {-6, 0, 1}, {1, 1}, kRed);
+        AddBox(scene, {-3, 0, 0}, {1, 1}, kRed);  // equal depth: the later one is on top
+        AddBox(scene, {-3, 0, 0}, {1, 1}, kYellow);
+        AddBox(scene, {0, 0, 1}, {1, 1}, kRed);
+        AddBox(scene, {0, 0, -1}, {1, 1}, kWhite).SetActive(false);
+        GameObject& parent = AddBox(scene, {3, 0, 1}, {1, 1}, kRed);
+        AddBox(scene, {3, 0, -1}, {0.5f, 0.5f}, kWhite).SetParent(&parent);
+        parent.SetActive(false);
+        // A far panel still shows above a near sprite, and the button made on it above the panel.
+        AddBox(scene, {0, 3, -5}, {4, 2}, kRed);
+        GameObject& panel = scene.CreateObject("Panel");
+        panel.transform.position = {0, 3, 5};
+        panel.AddComponent<Panel>().color = {0.1f, 0.1f, 0.1f, 1};
+        GameObject& button = scene.CreateObject("Button");
+        button.transform.position = {1, 3, 5};
+        button.AddComponent<Button>().color = kYellow;
+        button.SetParent(&panel);
+    });
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({-6, 0, 0}), Of(kBlue));
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({-3, 0, 0}), Of(kYellow));
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({0, 0, 0}), Of(kRed));
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({3, 0, 0}), Table());
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({-1, 3, 0}), Rgb(25, 25, 25));
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({1.5f, 3, 0}), Of(kYellow));
+}
+
+TEST_F(Window, SpritesTurnWithTheirTransform) {
+    Open(1200, 540);
+    Show([](Scene& scene) {
+        AddBox(scene, {-3, 0, 0}, {2, 0.2f}, kYellow).transform.SetEulerAngles(0, 0, 45);
+        GameObject& tile = scene.CreateObject("Tile");
+        tile.transform.position = {3, 0, 0};
+        tile.transform.SetEulerAngles(0, 0, 90);
+        auto& sprite = tile.AddComponent<SpriteRenderer>();
+        sprite.sprite = Sprite{"Back", Sprite::Kind::TileBack};
+        sprite.size = {1, 3};
+    });
+    // Counter-clockwise in the world: the bar rises to the right.
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({-2.6f, 0.4f, 0}), Of(kYellow));
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({-2.6f, -0.4f, 0}), Table());
+    // A tall tile turned a quarter lies on its side.
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({4.2f, 0, 0}), Of(TileFaceAtlas::kBack));
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({3, 1.2f, 0}), Table());
+}
+
+TEST_F(Window, SliderFillsInProportionToItsValue) {
+    Open(1200, 540);
+    Show([](Scene& scene) {
+        GameObject& o = scene.CreateObject("Slider");
+        auto& slider = o.AddComponent<Slider>();
+        slider.size = {4, 0.4f};
+        slider.minValue = 10;
+        slider.maxValue = 20;
+        slider.SetValue(12.5f);
+        slider.fill = kYellow;
+    });
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({-1.9f, 0, 0}), Of(kYellow));
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({-1.1f, 0, 0}), Of(kYellow));
+    Rgb track = AtWorld({-0.9f, 0, 0});
+    EXPECT_FALSE(Near(track, Of(kYellow))) << track;
+    EXPECT_FALSE(Near(track, Table())) << track;
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({2.1f, 0, 0}), Table());
+}
+
+TEST_F(Window, ScreenshotIsTheKeptFrameAsABmp) {
+    Open(320, 200);
+    Show([](Scene& scene) { AddBox(scene, {2, 1, 0}, {1, 1}, kYellow); });
+    std::string path = testing::TempDir() + "okey_screenshot.bmp";
+    std::string error;
+    ASSERT_TRUE(backend.SaveScreenshot(path, &error)) << error;
+    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 320);
+    EXPECT_EQ(rgba->h, 200);
+    Vector3 s = Camera::main()->WorldToScreenPoint({2, 1, 0});
+    int x = static_cast<int>(s.x), y = height - 1 - static_cast<int>(s.y);
+    auto row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch);
+    EXPECT_PRED_FORMAT2(Shows, Unpack(row[x]), Of(kYellow));
+    EXPECT_PRED_FORMAT2(Shows, Unpack(row[x]), At(x, y));
+    SDL_FreeSurface(rgba);
+    std::remove(path.c_str());
+}
+
+TEST_F(Window, DebugRaysLastTheirTimeAndAtLeastOneFrame) {
+    Open(1200, 540);
+    Show([](Scene&) {});
+    Log::DrawRay(-2, -1, 0, 0, 2, 0, 60);
+    Log::DrawRay(2, -1, 0, 0, 2, 0, 0);
+    Frame();
+    auto redNear = [this](Vector3 world) {
+        Vector3 s = Camera::main()->WorldToScreenPoint(world);
+        for (int dx = -1; dx <= 1; ++dx)
+            if (Near(At(static_cast<int>(s.x) + dx, height - 1 - static_cast<int>(s.y)), {255, 0, 0})) return true;
+        return false;
+    };
+    EXPECT_TRUE(redNear({-2, 0, 0}));
+    EXPECT_TRUE(redNear({2, 0, 0}));
+    Frame();
+    EXPECT_TRUE(redNear({-2, 0, 0}));
+    EXPECT_FALSE(redNear({2, 0, 0}));
+}
+
+TEST_F(Window, MouseAndKeysArriveWithTheOriginAtTheBottomLeft) {
+    Open(1200, 540);
+    InputSnapshot in;
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 40));
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_q;
+    Push(key);
+    key.key.keysym.sym = SDLK_1;  // not a letter
+    Push(key);
+    key.key.keysym.sym = SDLK_w;
+    key.key.repeat = 1;  // held down, not a new press
+    Push(key);
+    backend.BeginFrame(in);
+    EXPECT_TRUE(in.mouseDown);
+    EXPECT_TRUE(in.mouseHeld);
+    EXPECT_FALSE(in.mouseUp);
+    EXPECT_EQ(in.mousePosition, Vector2(100, 540 - 1 - 40));
+    EXPECT_EQ(in.keysDown, "q");
+
+    backend.BeginFrame(in);
+    EXPECT_FALSE(in.mouseDown);
+    EXPECT_TRUE(in.mouseHeld);
+    EXPECT_EQ(in.keysDown, "");
+
+    Push(Mouse(SDL_MOUSEBUTTONUP, 300, 500));
+    backend.BeginFrame(in);
+    EXPECT_TRUE(in.mouseUp);
+    EXPECT_FALSE(in.mouseHeld);
+    EXPECT_EQ(in.mousePosition, Vector2(300, 39));
+}
+
+TEST_F(Window, TouchPhasesFollowTheFirstFinger) {
+    Open(1200, 540);
+    struct Step {
+        std::vector<SDL_Event> events;
+        int count;
+        TouchPhase phase;
+        Vector2 position;
+    };
+    const Step steps[] = {
+        {{Finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f)}, 1, TouchPhase::Began, {300, 270}},
+        {{}, 1, TouchPhase::Stationary, {300, 270}},
+        {{Finger(SDL_FINGERMOTION, 7, 0.5f, 0.25f), Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f)},
+         1, TouchPhase::Moved, {600, 405}},
+        {{Finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f)}, 1, TouchPhase::Stationary, {600, 405}},
+        {{Finger(SDL_FINGERUP, 7, 0.5f, 0.0f)}, 1, TouchPhase::Ended, {600, 540}},
+        {{}, 0, {}, {}},
+        // A tap inside one frame still begins before it ends.
+        {{Finger(SDL_FINGERDOWN, 9, 0.0f, 1.0f), Finger(SDL_FINGERUP, 9, 0.0f, 1.0f)}, 1, TouchPhase::Began, {0, 0}},
+        {{}, 1, TouchPhase::Ended, {0, 0}},
+        {{}, 0, {}, {}},
+        // Losing the window's focus cancels a touch.
+        {{Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f)}, 1, TouchPhase::Began, {600, 270}},
+        {{WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}, 1, TouchPhase::Canceled, {600, 270}},
+        {{}, 0, {}, {}},
+    };
+    int frame = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame++);
+        for (const SDL_Event& e : step.events) Push(e);
+        InputSnapshot in;
+        backend.BeginFrame(in);
+        ASSERT_EQ(static_cast<int>(in.touches.size()), step.count);
+        if (step.count == 0) continue;
+        EXPECT_EQ(in.touches[0].phase, step.phase);
+        EXPECT_EQ(in.touches[0].position, step.position);
+    }
+}
+
+TEST_F(Window, QuitAndMinimiseReachTheGame) {
+    Open(1200, 540);
+    InputSnapshot in;
+    Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    backend.BeginFrame(in);
+    EXPECT_EQ(backend.TakePauseChange(), std::optional<bool>(true));
+    EXPECT_EQ(backend.TakePauseChange(), std::nullopt);
+    Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    backend.BeginFrame(in);
+    EXPECT_EQ(backend.TakePauseChange(), std::optional<bool>(false));
+    EXPECT_EQ(backend.TakePauseChange(), std::nullopt);
+
+    EXPECT_FALSE(backend.QuitRequested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    backend.BeginFrame(in);
+    EXPECT_TRUE(backend.QuitRequested());
+}
+
+TEST(WindowWithoutDisplay, OpenFailsWithAReasonAndTheBackendStaysHarmless) {
+    const char* previous = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = previous ? previous : "";
+    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    SdlBackend backend;
+    std::string error;
+    EXPECT_FALSE(backend.Open(800, 600, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(backend.isOpen());
+    InputSnapshot in;
+    EXPECT_EQ(backend.BeginFrame(in), 0);
+    Scene scene;
+    backend.Draw(scene);
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_FALSE(backend.ReadPixels(pixels, w, h));
+    EXPECT_FALSE(backend.SaveScreenshot("/nonexistent/shot.bmp"));
+    if (previous) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+}
+
+// The real table, dealt with a fixed seed.
+class TableWindow : public Window {
+protected:
+    void OpenTable(int w, int h) {
+        Open(w, h);
+        RegisterScenes(*engine);
+        engine->LoadScene(kTableScene);
+        Frame();
+        Frame();
+    }
+    std::vector<GameObject*> RackPieces() {
+        auto* game = engine->scene().FindByType<GameManager>();
+        std::vector<GameObject*> pieces;
+        if (!game) return pieces;
+        for (int slot = 0; slot < 14 && slot < static_cast<int>(game->istakaDestinations.size()); ++slot)
+            if (auto* d = game->istakaDestinations[slot]->GetComponent<IstakaDestination>()) pieces.push_back(d->piece);
+        return pieces;
+    }
+};
+
+TEST_F(TableWindow, ShowsTheDealtRackThePileAndTheLabels) {
+    OpenTable(2400, 1080);
+    auto pieces = RackPieces();
+    ASSERT_EQ(pieces.size(), 14u);
+    for (GameObject* piece : pieces) {
+        ASSERT_NE(piece, nullptr);
+        const auto* sprite = piece->GetComponent<SpriteRenderer>();
+        ASSERT_NE(sprite, nullptr);
+        SCOPED_TRACE(piece->name);
+        Vector3 p = piece->transform.position;
+        // The centre shows the face (cream or the number's ink); just under the top edge is cream.
+        Rgb centre = AtWorld(p);
+        EXPECT_FALSE(Near(centre, Table())) << centre;
+        EXPECT_PRED_FORMAT2(Shows, AtWorld({p.x, p.y + 0.4f * sprite->size.y, 0}), Of(TileFaceAtlas::kCream));
+    }
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({1.1f, 0, 0}), Of(TileFaceAtlas::kBack));
+
+    // Every label with text has inked pixels around its position.
+    int labels = 0;
+    for (Label* label : engine->scene().FindAllByType<Label>()) {
+        if (label->text().empty() || !label->gameObject().activeInHierarchy()) continue;
+        ++labels;
+        Vector3 at = label->transform().position;
+        float half = label->fontSize / 2;
+        bool inked = false;
+        for (float dx = -half; dx <= half && !inked; dx += half / 8)
+            for (float dy = -half; dy <= half && !inked; dy += half / 8)
+                inked = Near(AtWorld({at.x + dx, at.y + dy, 0}), Of(label->color), 40);
+        EXPECT_TRUE(inked) << label->gameObject().name << " '" << label->text() << "'";
+    }
+    EXPECT_GT(labels, 3);
+}
+
+TEST_F(TableWindow, SixteenByNineGetsBarsAboveAndBelow) {
+    OpenTable(1920, 1080);
+    ASSERT_EQ(width, 1920);
+    ASSERT_EQ(height, 1080);
+    auto rowIsBlack = [this](int y) {
+        for (int x = 0; x < width; ++x)
+            if (!Near(At(x, y), {0, 0, 0}, 0)) return false;
+        return true;
+    };
+    for (int y : {0, 50, 107, 972, 1030, 1079}) EXPECT_TRUE(rowIsBlack(y)) << "row " << y;
+    for (int y : {108, 971}) EXPECT_FALSE(rowIsBlack(y)) << "row " << y;
+    EXPECT_PRED_FORMAT2(Shows, At(2, 108), Table());
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({5, 0, 0}), Table());
+    EXPECT_PRED_FORMAT2(Shows, AtWorld({-5, 0.5f, 0}), Table());
+}
+
+TEST_F(TableWindow, AMousePressOnATileReachesThatTilesWorldPoint) {
+    OpenTable(2400, 1080);
+    auto pieces = RackPieces();
+    ASSERT_FALSE(pieces.empty());
+    ASSERT_NE(pieces[3], nullptr);
+    Vector3 tile = pieces[3]->transform.position;
+    Vector3 s = Camera::main()->WorldToScreenPoint(tile);
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(s.x), height - 1 - static_cast<int>(s.y)));
+    engine->RunFrame();
+    ASSERT_TRUE(Input::GetMouseButtonDown(0));
+    Vector2 m = Input::mousePosition();
+    Vector3 w = Camera::main()->ScreenToWorldPoint({m.x, m.y, 0});
+    EXPECT_NEAR(w.x, tile.x, 0.4f);
+    EXPECT_NEAR(w.y, tile.y, 0.55f);
+    EXPECT_NEAR(w.x, tile.x, 0.02f) << "more than a pixel or two off";
+    EXPECT_NEAR(w.y, tile.y, 0.02f) << "more than a pixel or two off";
+}
