@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <type_traits>
 #include "platform/Sequence.hpp"
 
 class GameObject;
@@ -28,11 +29,23 @@ public:
     // The sequence is stopped when this component goes away.
     void StartSequence(Sequence sequence);
 
+    // The per-frame hooks a class overrides, so the frame loop calls only those.
+    enum Hook : unsigned { FrameHook = 1, PhysicsHook = 2, AllHooks = 3 };
+    template <class T>
+    static constexpr unsigned HooksOf() {
+        unsigned hooks = 0;
+        if (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) hooks |= FrameHook;
+        if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) hooks |= PhysicsHook;
+        return hooks;
+    }
+    unsigned hooks() const { return hooks_; }
+
 private:
     friend class GameObject;
+    friend class Engine;
     GameObject* owner_ = nullptr;
     bool started_ = false;
-    friend class Engine;
+    unsigned hooks_ = AllHooks;
 };
 
 // Gives a component class the copy that template instantiation needs.

@@ -15,6 +15,7 @@ Engine::Engine(Backend& backend, EngineConfig config) : backend_(backend), confi
     random_.Seed(config_.seed);
     clock_.fixedDeltaTime = config_.fixedDeltaTime;
     scene_.onBrought_ = [this](GameObject& o) {
+        hookListsStale_ = true;
         if (!building_) BringLive(o);
     };
     store_.Open(config_.storePath);
@@ -60,6 +61,7 @@ void Engine::DoLoad(const std::string& name) {
     objects.erase(std::remove_if(objects.begin(), objects.end(), [](auto& o) { return !o->kept_; }), objects.end());
     scene_.cache_.clear();
     scene_.templates_.clear();
+    hookListsStale_ = true;
     std::size_t firstNew = objects.size();
     scene_.name_ = name;
     clock_.levelLoadTime = clock_.time;
@@ -88,6 +90,26 @@ void Engine::StartPending() {
         c->OnStart();
     }
     pendingStart_.clear();
+}
+
+void Engine::RebuildHookLists() {
+    frameList_.clear();
+    physicsList_.clear();
+    for (auto& o : scene_.objects_)
+        for (auto& c : o->components_) {
+            if (c->hooks_ & Component::FrameHook) frameList_.push_back(c.get());
+            if (c->hooks_ & Component::PhysicsHook) physicsList_.push_back(c.get());
+        }
+    hookListsStale_ = false;
+}
+
+template <class F>
+void Engine::ForEachWithHook(unsigned hook, F&& f) {
+    if (hookListsStale_) RebuildHookLists();
+    // Objects made during the pass join from the next pass; none goes before the frame's end.
+    const std::vector<Component*>& list = hook == Component::FrameHook ? frameList_ : physicsList_;
+    for (Component* c : list)
+        if (c->owner_->activeInHierarchy()) f(*c);
 }
 
 template <class F>
@@ -170,10 +192,10 @@ void Engine::RunFrame() {
     clock_.physicsAccumulator += clock_.deltaTime;
     while (clock_.fixedDeltaTime > 0 && clock_.physicsAccumulator >= clock_.fixedDeltaTime) {
         clock_.physicsAccumulator -= clock_.fixedDeltaTime;
-        ForEachActiveComponent([](Component& c) { c.OnPhysicsStep(); });
+        ForEachWithHook(Component::PhysicsHook, [](Component& c) { c.OnPhysicsStep(); });
     }
     // 5. Frame hooks.
-    ForEachActiveComponent([](Component& c) { c.OnFrame(); });
+    ForEachWithHook(Component::FrameHook, [](Component& c) { c.OnFrame(); });
     // 6. Timed waits that have run out.
     ResumeWhere([](const Sequence::promise_type& p, const Clock& c) {
         return (p.wait == Sequence::WaitKind::ScaledTime && c.time >= p.until) ||
@@ -231,6 +253,7 @@ void Engine::DestroyMarked() {
         if (o->parent_ && o->parent_->destroyed_ && !o->destroyed_) o->parent_ = nullptr;
     std::erase_if(objects, [](auto& o) { return o->destroyed_; });
     scene_.cache_.clear();
+    hookListsStale_ = true;
 }
 
 void Engine::Quit() {

@@ -77,6 +77,9 @@ private:
     void DestroyMarked();
     void ReleaseObject(GameObject& object);
     template <class F> void ForEachActiveComponent(F&& f);
+    // Components whose class has this hook, in creation order, skipping inactive objects.
+    template <class F> void ForEachWithHook(unsigned hook, F&& f);
+    void RebuildHookLists();
 
     Backend& backend_;
     EngineConfig config_;
@@ -90,6 +93,9 @@ private:
     std::string pendingScene_;
     bool building_ = false;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> frameList_;
+    std::vector<Component*> physicsList_;
+    bool hookListsStale_ = true;
     std::vector<Running> sequences_;
     std::uint64_t frameCount_ = 0;
 };

@@ -18,6 +18,7 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->hooks_ = Component::HooksOf<T>();
         T& ref = *c;
         Attach(std::move(c));
         return ref;
