@@ -243,6 +243,8 @@ void Engine::Suspend(Sequence::Handle h, Sequence::WaitKind kind, double seconds
 }
 
 void Engine::DestroyMarked() {
+    if (!scene_.destructionPending_) return;
+    scene_.destructionPending_ = false;
     auto& objects = scene_.objects_;
     bool any = false;
     for (auto& o : objects)

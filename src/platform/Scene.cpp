@@ -26,6 +26,7 @@ void Scene::Bring(std::unique_ptr<GameObject> object) {
 
 void Scene::Destroy(GameObject& object) {
     object.destroyed_ = true;
+    destructionPending_ = true;
     cache_.clear();
 }
 

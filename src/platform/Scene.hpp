@@ -56,6 +56,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> templates_;
     std::function<void(GameObject&)> onBrought_;
     mutable std::unordered_map<std::type_index, void*> cache_;
+    bool destructionPending_ = false;
     std::string name_;
 };
 
