@@ -75,12 +75,7 @@ void DragDrop2D::OnFrame() {
                 }
                 break;
             case TouchPhase::Canceled:
-                // An aborted gesture is no release: the piece goes home rather than being played.
-                if (isDragging) {
-                    isDragging = false;
-                    if (tempDest2) tempDest2->SetPiece(&gameObject());
-                }
-                break;
+                // An aborted gesture is no release: the piece stays held until a later one.
             case TouchPhase::Stationary:
                 break;
         }

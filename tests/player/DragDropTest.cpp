@@ -459,7 +459,7 @@ TEST_F(DragDropTest, ATouchAlsoReportedAsAMousePressDrawsOnce) {
     EXPECT_FALSE(top->GetComponent<DragDrop2D>()->dragging());
 }
 
-TEST_F(DragDropTest, ACanceledTouchPutsThePieceBackHome) {
+TEST_F(DragDropTest, ACanceledTouchKeepsThePieceHeldUntilALaterRelease) {
     StartHumanHand();
     DrawFromPile();
     GameObject* piece = PieceOnSlot(6);
@@ -467,8 +467,14 @@ TEST_F(DragDropTest, ACanceledTouchPutsThePieceBackHome) {
     Touch(OwnSpotPoint(), TouchPhase::Moved);
     Touch(OwnSpotPoint(), TouchPhase::Canceled);
 
-    EXPECT_EQ(PieceOnSlot(6), piece);
+    EXPECT_TRUE(piece->GetComponent<DragDrop2D>()->dragging());
+    EXPECT_EQ(PieceOnSlot(6), nullptr);
+    EXPECT_EQ(OwnSpot().tileCount, 0) << "a cancel is no drop";
+    // Touching it again and letting go plays the drop as usual.
+    Touch(OwnSpotPoint(), TouchPhase::Began);
+    Touch(SlotPoint(20), TouchPhase::Moved);
+    Touch(SlotPoint(20), TouchPhase::Ended);
+    EXPECT_EQ(PieceOnSlot(20), piece);
     EXPECT_FALSE(piece->GetComponent<DragDrop2D>()->dragging());
-    EXPECT_EQ(OwnSpot().tileCount, 0);
     EXPECT_EQ(Turns().currentPlayerIndex, 0);
 }
