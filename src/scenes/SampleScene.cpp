@@ -215,13 +215,18 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     // Buttons right of the human's discard spot.
     GameObject& seriBtn = AddButton(scene, "SeriDizBtn", {9.7f, -2.75f, 0}, "Seri Diz", {2.0f, 0.55f});
     GameObject& ciftBtn = AddButton(scene, "CiftDizBtn", {9.7f, -3.4f, 0}, "Çift Diz", {2.0f, 0.55f});
-    AddButton(scene, "OpenSeriBtn", {9.7f, -4.05f, 0}, "Seri Aç", {2.0f, 0.55f});
-    AddButton(scene, "OpenCiftBtn", {9.7f, -4.7f, 0}, "Çift Aç", {2.0f, 0.55f});
+    // Opening and laying off are not played yet: their buttons show greyed out.
+    AddButton(scene, "OpenSeriBtn", {9.7f, -4.05f, 0}, "Seri Aç", {2.0f, 0.55f}).GetComponent<Button>()->interactable = false;
+    AddButton(scene, "OpenCiftBtn", {9.7f, -4.7f, 0}, "Çift Aç", {2.0f, 0.55f}).GetComponent<Button>()->interactable = false;
     game.seriDizBtn = seriBtn.GetComponent<Button>();
     game.ciftDizBtn = ciftBtn.GetComponent<Button>();
+    // The arrange buttons wake up at the first drop of a piece.
+    game.seriDizBtn->interactable = false;
+    game.ciftDizBtn->interactable = false;
     const Vector3 layOffPlaces[4] = {{-4.2f, -2.25f, 0}, {8.6f, -2.3f, 0}, {4.2f, 2.7f, 0}, {-8.6f, -0.6f, 0}};
     for (int seat = 0; seat < 4; ++seat)
-        AddButton(scene, "IsleBtn" + std::to_string(seat), layOffPlaces[seat], "İşle", {1.1f, 0.45f});
+        AddButton(scene, "IsleBtn" + std::to_string(seat), layOffPlaces[seat], "İşle", {1.1f, 0.45f})
+            .GetComponent<Button>()->interactable = false;
 
     // Warning panels, hidden until needed.
     GameObject& openWarning = WarningPanel(scene, "OpenWarningPanel", {0, 0.8f, -3.0f}, "Açılamadı");
