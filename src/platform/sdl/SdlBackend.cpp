@@ -88,6 +88,13 @@ bool SdlBackend::Open(int width, int height, std::string* error) {
     if (width <= 0 || height <= 0) width = kDefaultWidth, height = kDefaultHeight;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start the video system");
     sdlStarted_ = true;
+    // Without a display SDL falls back to drivers that show nothing; only use them when asked to.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+        SDL_SetError("only the %s video driver is available", driver);
+        return fail("no display");
+    }
     if (TTF_Init() != 0) return fail("cannot start the font system");
     ttfStarted_ = true;
     window_ = SDL_CreateWindow("Okey", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
