@@ -39,10 +39,13 @@ std::string KeyValueStore::DefaultPath() {
 void KeyValueStore::Open(const std::string& path) {
     path_ = path;
     values_.clear();
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return;  // simply a first run
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (std::filesystem::exists(path)) Warn("store file " + path + " cannot be read; starting empty");
-        return;  // a missing file is simply a first run
+    if (ec || status.type() != std::filesystem::file_type::regular || !in) {
+        Warn("store file " + path + " cannot be read; starting empty");
+        return;
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
