@@ -164,9 +164,9 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     human.AddComponent<TurnTimer>().turnSeconds = settings.turnTimeout;
 
     struct BotSeat { Vector3 position; GameObject* spot; GameObject* previousSpot; };
-    const BotSeat botSeats[3] = {{{10.2f, 2.3f, 0}, &spot1, &spot0},
+    const BotSeat botSeats[3] = {{{10.2f, 2.8f, 0}, &spot1, &spot0},
                                  {{-2.6f, 4.3f, 0}, &spot2, &spot1},
-                                 {{-10.2f, 2.3f, 0}, &spot3, &spot2}};
+                                 {{-10.2f, 2.8f, 0}, &spot3, &spot2}};
     turns.players.push_back(&human);
     for (int k = 0; k < 3; ++k) {
         int seat = k + 1;
@@ -184,8 +184,8 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     }
 
     // Labels: totals, names, the hand and the pile count.
-    const Vector3 scorePlaces[4] = {{-9.3f, -3.4f, 0}, {10.2f, 1.55f, 0}, {-0.9f, 4.62f, 0}, {-10.2f, 1.55f, 0}};
-    const Vector3 namePlaces[3] = {{10.2f, 2.05f, 0}, {-2.6f, 4.62f, 0}, {-10.2f, 2.05f, 0}};
+    const Vector3 scorePlaces[4] = {{-9.3f, -3.4f, 0}, {10.2f, 2.5f, 0}, {-0.9f, 4.62f, 0}, {-10.2f, 2.5f, 0}};
+    const Vector3 namePlaces[3] = {{10.2f, 3.0f, 0}, {-2.6f, 4.62f, 0}, {-10.2f, 3.0f, 0}};
     AddLabel(scene, "YouCaption", {-9.3f, -2.9f, 0}, "Sen", 0.4f, kSoftWhite);
     for (int seat = 0; seat < 4; ++seat)
         game.texts[seat] = &AddLabel(scene, "Score" + std::to_string(seat), scorePlaces[seat], "0", 0.4f, kMarkerColor);
@@ -195,16 +195,16 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     game.remainingTileCountUI = &AddLabel(scene, "RemainingTiles", {1.1f, -0.95f, 0}, "", 0.36f, kSoftWhite);
 
     // Turn sliders in seat order, and the human's turn marker.
-    const Vector3 sliderPlaces[4] = {{-9.3f, -3.85f, 0}, {10.2f, 1.15f, 0}, {-2.6f, 3.95f, 0}, {-10.2f, 1.15f, 0}};
+    const Vector3 sliderPlaces[4] = {{-9.3f, -3.85f, 0}, {10.2f, 2.1f, 0}, {-2.6f, 3.95f, 0}, {-10.2f, 2.1f, 0}};
     for (int seat = 0; seat < 4; ++seat) TurnSlider(scene, seat, sliderPlaces[seat], settings.turnTimeout, turns.sliderObj);
     turns.playerPassSpriteObj = &AddBox(scene, "PlayerPassSprite", {0, -2.42f, 0.9f}, {kSlotStep * 13, 0.08f}, kMarkerColor);
 
     // Meld origins: seat 0 runs right, seat 1 up, seat 2 left, seat 3 down; melds stack inward.
     struct Origin { Vector3 position; float angle; Vector3 labelPlace; };
     const Origin origins[4] = {{{-6.2f, -1.9f, -0.2f}, 0, {-7.1f, -1.9f, 0}},
-                               {{10.4f, -2.1f, -0.2f}, 90, {10.4f, -2.9f, 0}},
+                               {{10.4f, -1.5f, -0.2f}, 90, {10.4f, -2.15f, 0}},
                                {{6.2f, 3.55f, -0.2f}, 180, {7.1f, 3.55f, 0}},
-                               {{-10.4f, 0.6f, -0.2f}, 270, {-9.4f, 0.6f, 0}}};
+                               {{-10.4f, 0.6f, -0.2f}, 270, {-10.4f, 1.3f, 0}}};
     for (int seat = 0; seat < 4; ++seat) {
         GameObject& origin = Place(scene, "OpenTilePoint" + std::to_string(seat), origins[seat].position);
         origin.transform.SetEulerAngles(0, 0, origins[seat].angle);
@@ -223,7 +223,7 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     // The arrange buttons wake up at the first drop of a piece.
     game.seriDizBtn->interactable = false;
     game.ciftDizBtn->interactable = false;
-    const Vector3 layOffPlaces[4] = {{-4.2f, -2.25f, 0}, {8.6f, -2.3f, 0}, {4.2f, 2.7f, 0}, {-8.6f, -0.6f, 0}};
+    const Vector3 layOffPlaces[4] = {{-7.1f, -1.35f, 0}, {9.3f, -2.15f, 0}, {7.1f, 3.0f, 0}, {-9.3f, 1.3f, 0}};
     for (int seat = 0; seat < 4; ++seat)
         AddButton(scene, "IsleBtn" + std::to_string(seat), layOffPlaces[seat], "İşle", {1.1f, 0.45f})
             .GetComponent<Button>()->interactable = false;
