@@ -7,13 +7,13 @@ namespace {
 
 struct TableMeld {
     int seat;
-    std::vector<Spec> tiles;
+    std::vector<Face> tiles;
 };
 
 struct LayOffCase {
     const char* what;
     std::vector<TableMeld> melds;
-    std::vector<Spec> hand;
+    std::vector<Face> hand;
     int laid;  // position in the hand of the tile laid off, or -1
     int meldSeat = 0;
     int meldIndex = 0;
@@ -29,7 +29,7 @@ struct LayOffCase {
 class BotLayOffTest : public BotTable {};
 
 TEST_F(BotLayOffTest, LaysOffOneLooseOrWeakTileOntoTheFirstMeldThatTakesIt) {
-    const std::vector<Spec> red678 = {red(6), red(7), red(8)};
+    const std::vector<Face> red678 = {red(6), red(7), red(8)};
     const LayOffCase cases[] = {
         {"not opened: nothing", {{3, red678}}, {red(5), blue(1)}, -1, 0, 0, false, 0, 2, 2, false},
         {"red 5 in front of seat 3's red 6-7-8, seat 3 charged", {{3, red678}}, {red(5), blue(1)}, 0, 3, 0, true, 25},

@@ -31,17 +31,17 @@ protected:
 };
 
 namespace {
-const std::vector<Spec> k50 = {black(5), blue(5), red(5), yellow(5), red(9), red(10), red(11), blue(1)};
-const std::vector<Spec> k51 = {black(6), blue(6), red(6), yellow(6), red(8), red(9), red(10), blue(1)};
-const std::vector<Spec> k60 = {red(11), red(12), red(13), black(7), black(8), black(9), blue(1)};
-const std::vector<Spec> k61 = {black(7), blue(7), red(7), yellow(7), red(10), red(11), red(12), blue(1)};
+const std::vector<Face> k50 = {black(5), blue(5), red(5), yellow(5), red(9), red(10), red(11), blue(1)};
+const std::vector<Face> k51 = {black(6), blue(6), red(6), yellow(6), red(8), red(9), red(10), blue(1)};
+const std::vector<Face> k60 = {red(11), red(12), red(13), black(7), black(8), black(9), blue(1)};
+const std::vector<Face> k61 = {black(7), blue(7), red(7), yellow(7), red(10), red(11), red(12), blue(1)};
 }  // namespace
 
 TEST_F(BotOpeningTest, OpensWithRunsAndSetsWorthMoreThan50AndMoreThanEveryOpening) {
     struct OpenCase {
         const char* what;
         std::array<int, 4> openings;
-        std::vector<Spec> hand;
+        std::vector<Face> hand;
         int value;
         bool opens;
     };

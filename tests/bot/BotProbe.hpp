@@ -31,17 +31,17 @@ namespace bottest {
 
 enum Colour { kBlack, kBlue, kRed, kYellow, kJoker };
 
-struct Spec {
+struct Face {
     Colour colour;
     int number;  // for a joker, the value its record carries
     int copy = 0;
 };
-inline Spec black(int n, int copy = 0) { return {kBlack, n, copy}; }
-inline Spec blue(int n, int copy = 0) { return {kBlue, n, copy}; }
-inline Spec red(int n, int copy = 0) { return {kRed, n, copy}; }
-inline Spec yellow(int n, int copy = 0) { return {kYellow, n, copy}; }
+inline Face black(int n, int copy = 0) { return {kBlack, n, copy}; }
+inline Face blue(int n, int copy = 0) { return {kBlue, n, copy}; }
+inline Face red(int n, int copy = 0) { return {kRed, n, copy}; }
+inline Face yellow(int n, int copy = 0) { return {kYellow, n, copy}; }
 // The first or second joker of the hand.
-inline Spec joker(int n = 0, int which = 0) { return {kJoker, n, which}; }
+inline Face joker(int n = 0, int which = 0) { return {kJoker, n, which}; }
 
 inline const char* const kWords[] = {"black", "blue", "red", "yellow"};
 
@@ -86,8 +86,8 @@ protected:
         throw std::runtime_error("no such joker");
     }
 
-    // A fresh record of the piece the spec names.
-    TileRef Make(const bottest::Spec& s) {
+    // A fresh record of the piece the face names.
+    TileRef Make(const bottest::Face& s) {
         using namespace bottest;
         if (s.colour == kJoker) {
             GameObject* piece = JokerPiece(s.copy);
@@ -95,29 +95,29 @@ protected:
             return MakeTile(piece, ph->color, s.number ? s.number : ph->number);
         }
         GameObject* piece = Piece(26 * s.colour + 2 * (s.number - 1) + s.copy);
-        if (piece->GetComponent<PieceHandler>()->isOkey) throw std::runtime_error("the spec names a joker");
+        if (piece->GetComponent<PieceHandler>()->isOkey) throw std::runtime_error("the face names a joker");
         return MakeTile(piece, kWords[s.colour], s.number);
     }
-    std::vector<TileRef> Make(const std::vector<bottest::Spec>& specs) {
+    std::vector<TileRef> Make(const std::vector<bottest::Face>& faces) {
         std::vector<TileRef> made;
-        for (auto& s : specs) made.push_back(Make(s));
+        for (auto& s : faces) made.push_back(Make(s));
         return made;
     }
     // Gives the bot exactly these held tiles and returns their records.
-    std::vector<TileRef> Give(Bot& bot, const std::vector<bottest::Spec>& specs) {
-        bot.botTiles = Make(specs);
+    std::vector<TileRef> Give(Bot& bot, const std::vector<bottest::Face>& faces) {
+        bot.botTiles = Make(faces);
         return bot.botTiles;
     }
     // Puts a meld on the table for the seat, laid out as an opening would lay it out.
-    TileGroup& AddMeld(int seat, const std::vector<bottest::Spec>& specs) {
+    TileGroup& AddMeld(int seat, const std::vector<bottest::Face>& faces) {
         auto& open = Open();
-        open.tileList[seat].push_back(Make(specs));
+        open.tileList[seat].push_back(Make(faces));
         open.subGroupType[seat].push_back(0);
         open.PlaceTiles(seat, false);
         return open.tileList[seat].back();
     }
     // Makes the discard the seat's latest, as its discard step would.
-    TileRef Discard(int seat, const bottest::Spec& s) {
+    TileRef Discard(int seat, const bottest::Face& s) {
         TileRef t = Make(s);
         auto& spot = Spot(seat);
         spot.tileCount += 1;

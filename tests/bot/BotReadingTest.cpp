@@ -9,7 +9,7 @@ using Loose = std::vector<int>;
 
 struct ReadingCase {
     const char* what;
-    std::vector<Spec> hand;
+    std::vector<Face> hand;
     bool isDouble;
     Groups strong;
     Groups weak;
@@ -25,7 +25,7 @@ protected:
         StartHand(1);  // riziko: the jokers are "" 0, so no coloured piece is a joker
     }
     Bot& bot() { return BotAt(2); }
-    std::vector<TileRef> Read(const std::vector<Spec>& hand, bool isDouble = false) {
+    std::vector<TileRef> Read(const std::vector<Face>& hand, bool isDouble = false) {
         Bot& b = bot();
         b.isDouble = isDouble;
         auto records = Give(b, hand);
@@ -67,7 +67,7 @@ TEST_F(BotReadingTest, ReadsHeldTilesIntoGroupsInTheirOrders) {
 TEST_F(BotReadingTest, ALooseJokerCompletesTheBestGroupItCan) {
     struct JokerCase {
         const char* what;
-        std::vector<Spec> hand;
+        std::vector<Face> hand;
         Groups strong;
         Groups weak;
         Loose loose;
@@ -152,7 +152,7 @@ TEST_F(BotReadingTest, PairsReadingLeavesThreeAlikeLoose) {
 TEST_F(BotReadingTest, ValuesTheStrongGroupsByEitherRule) {
     struct SumCase {
         const char* what;
-        std::vector<std::vector<Spec>> groups;
+        std::vector<std::vector<Face>> groups;
         bool isDouble;
         int value;
     };

@@ -214,14 +214,14 @@ TEST_F(BotTurnTest, TheTurnRunsItsStepsOnTimeAndHandsTheTurnOn) {
 TEST_F(BotTurnTest, TheFinishCheckEndsTheHandByWhatIsLeft) {
     struct FinishCase {
         const char* what;
-        std::vector<Spec> hand;
+        std::vector<Face> hand;
         bool isDouble;
         std::size_t left;
         float change;  // on the finisher, in a riziko hand
     };
-    const std::vector<Spec> thirteens = {red(13), blue(13), black(13), yellow(13)};
-    const std::vector<Spec> fourPairs = {red(5), red(5, 1), blue(8), blue(8, 1), black(3), black(3, 1), red(11), red(11, 1)};
-    auto with = [](std::vector<Spec> hand, Spec extra) {
+    const std::vector<Face> thirteens = {red(13), blue(13), black(13), yellow(13)};
+    const std::vector<Face> fourPairs = {red(5), red(5, 1), blue(8), blue(8, 1), black(3), black(3, 1), red(11), red(11, 1)};
+    auto with = [](std::vector<Face> hand, Face extra) {
         hand.push_back(extra);
         return hand;
     };
@@ -255,8 +255,8 @@ TEST_F(BotTurnTest, TheFinishCheckEndsTheHandByWhatIsLeft) {
 TEST_F(BotTurnTest, TheDiscardPrefersLooseThenWeakThenStrongTilesThatNoMeldTakes) {
     struct DiscardCase {
         const char* what;
-        std::vector<std::vector<Spec>> melds;  // seat 3's melds on the table
-        std::vector<Spec> hand;
+        std::vector<std::vector<Face>> melds;  // seat 3's melds on the table
+        std::vector<Face> hand;
         int discarded;  // position in the hand
         float fine;
         int warnings;
