@@ -98,6 +98,7 @@ Sequence Bot::TurnSequence() {
     DrawTile();
     ArrangeTiles();
     DebugBotTiles();
+    // After a draw at an empty pile only the reading and the dump still run.
     if (handEnded) co_return;
     co_await WaitSeconds(Random::Range(1.5f, 3.0f));
     Log::Info("Bot is playing");
