@@ -126,18 +126,13 @@ void Bot::EndHand(int endType) {
     turnSystem->EndGame(botLevel, endType);
 }
 
-GameObject* Bot::OwnerOf(Owner& cache, const Transform* transform) {
-    if (cache.of != transform || !cache.object) {
-        cache = {transform, nullptr};
-        for (auto& o : Engine::Current().scene().objects())
-            if (&o->transform == transform) { cache.object = o.get(); break; }
-    }
-    return cache.object;
+PassDestination* Bot::OwnSpot() {
+    GameObject* spot = passDestination ? passDestination->gameObject() : nullptr;
+    return spot ? spot->GetComponent<PassDestination>() : nullptr;
 }
 
-PassDestination* Bot::OwnSpot() {
-    GameObject* spot = OwnerOf(passDestinationOwner, passDestination);
-    return spot ? spot->GetComponent<PassDestination>() : nullptr;
+void Bot::ShowDrawCover(bool shown) {
+    if (GameObject* cover = drawCover ? drawCover->gameObject() : nullptr) cover->SetActive(shown);
 }
 
 void Bot::DrawTile() {
@@ -189,7 +184,7 @@ void Bot::DrawFromMiddle(bool logDraw) {
     const PieceHandler& ph = *piece->GetComponent<PieceHandler>();
     botTiles.push_back(MakeTile(piece, ph.color, ph.number));
     drawCover->position = {0, 0, 0};
-    if (GameObject* cover = OwnerOf(drawCoverOwner, drawCover)) cover->SetActive(true);
+    ShowDrawCover(true);
     drawAnimPlaying = true;
     if (logDraw) Log::Info("Draw from mid");
 }
@@ -199,7 +194,7 @@ void Bot::TakeDiscard(const TileRef& discard, PassDestination& spot) {
     discard->Obj->SetActive(false);
     spot.lastTile = nullptr;
     drawCover->position = preDestination->transform.position;
-    if (GameObject* cover = OwnerOf(drawCoverOwner, drawCover)) cover->SetActive(true);
+    ShowDrawCover(true);
     drawAnimPlaying = true;
 }
 
@@ -265,7 +260,7 @@ void Bot::OnPhysicsStep() {
     } else if (drawAnimPlaying) {
         if (move(*drawCover, transform().position)) {
             drawAnimPlaying = false;
-            if (GameObject* cover = OwnerOf(drawCoverOwner, drawCover)) cover->SetActive(false);
+            ShowDrawCover(false);
         }
     }
 }

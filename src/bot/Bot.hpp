@@ -73,15 +73,8 @@ private:
     void ReadRunsAndSets();
     void ReadPairs();
 
-    // The scene object behind a transform given by scene data, found once.
-    struct Owner {
-        const Transform* of = nullptr;
-        GameObject* object = nullptr;
-    };
-    static GameObject* OwnerOf(Owner& cache, const Transform* transform);
     PassDestination* OwnSpot();
+    void ShowDrawCover(bool shown);
 
-    Owner passDestinationOwner;
-    Owner drawCoverOwner;
     bool handEnded = false;  // this bot ended the hand; its sequences stop here
 };

@@ -7,7 +7,7 @@
 
 class GameObject {
 public:
-    explicit GameObject(std::string name = "GameObject") : name(std::move(name)) {}
+    explicit GameObject(std::string name = "GameObject") : name(std::move(name)), transform(this) {}
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
