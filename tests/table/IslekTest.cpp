@@ -11,27 +11,27 @@ namespace {
 enum Colour { kBlack, kBlue, kRed, kYellow, kJoker };
 enum Code { kRun = 0, kSet = 1, kPair = 2 };
 
-struct Spec {
+struct Pick {
     Colour colour;
     int number;  // for a joker, the value it stands for
     int copy = 0;
 };
-Spec black(int n) { return {kBlack, n}; }
-Spec blue(int n) { return {kBlue, n}; }
-Spec red(int n, int copy = 0) { return {kRed, n, copy}; }
-Spec yellow(int n) { return {kYellow, n}; }
-Spec joker(int n = 0) { return {kJoker, n}; }
+Pick black(int n) { return {kBlack, n}; }
+Pick blue(int n) { return {kBlue, n}; }
+Pick red(int n, int copy = 0) { return {kRed, n, copy}; }
+Pick yellow(int n) { return {kYellow, n}; }
+Pick joker(int n = 0) { return {kJoker, n}; }
 
 struct Meld {
     int seat;
     Code code;
-    std::vector<Spec> tiles;
+    std::vector<Pick> tiles;
 };
 
 struct Case {
     const char* what;
     std::vector<Meld> melds;
-    Spec tested;
+    Pick tested;
     bool islek;
     int askedBot = 1;
 };
@@ -48,7 +48,7 @@ protected:
         StartTable(11);
     }
 
-    TileRef Make(const Spec& s, int& jokersUsed, int copy) {
+    TileRef Make(const Pick& s, int& jokersUsed, int copy) {
         if (s.colour == kJoker) {
             GameObject* piece = Piece(104 + jokersUsed++);
             piece->GetComponent<PieceHandler>()->isOkey = true;
@@ -66,7 +66,7 @@ protected:
         int jokers = 0;
         for (const Meld& m : c.melds) {
             TileGroup group;
-            for (const Spec& s : m.tiles) group.push_back(Make(s, jokers, s.copy));
+            for (const Pick& s : m.tiles) group.push_back(Make(s, jokers, s.copy));
             open.tileList[m.seat].push_back(group);
             open.subGroupType[m.seat].push_back(m.code);
         }
@@ -77,19 +77,19 @@ protected:
 };
 
 TEST_F(IslekTest, AnswersByTheMeldsOnTheTable) {
-    const std::vector<Spec> run345 = {red(3), red(4), red(5)};
-    const std::vector<Spec> run111213 = {red(11), red(12), red(13)};
-    const std::vector<Spec> run123 = {red(1), red(2), red(3)};
-    const std::vector<Spec> jokerInside = {red(4), joker(5), red(6)};
-    const std::vector<Spec> jokerFirstAs2 = {joker(2), red(3), red(4)};
-    const std::vector<Spec> jokerFirstAs1 = {joker(1), red(2), red(3)};
-    const std::vector<Spec> set777 = {black(7), blue(7), red(7)};
-    const std::vector<Spec> set77joker = {black(7), blue(7), joker(7)};
-    const std::vector<Spec> set777joker = {black(7), blue(7), red(7), joker(7)};
-    const std::vector<Spec> set7777 = {black(7), blue(7), red(7), yellow(7)};
-    const std::vector<Spec> pairWithJoker = {red(9), joker(9)};
-    const std::vector<Spec> plainPair = {red(9), red(9, 1)};
-    const std::vector<Spec> jokerPair = {joker(), joker()};
+    const std::vector<Pick> run345 = {red(3), red(4), red(5)};
+    const std::vector<Pick> run111213 = {red(11), red(12), red(13)};
+    const std::vector<Pick> run123 = {red(1), red(2), red(3)};
+    const std::vector<Pick> jokerInside = {red(4), joker(5), red(6)};
+    const std::vector<Pick> jokerFirstAs2 = {joker(2), red(3), red(4)};
+    const std::vector<Pick> jokerFirstAs1 = {joker(1), red(2), red(3)};
+    const std::vector<Pick> set777 = {black(7), blue(7), red(7)};
+    const std::vector<Pick> set77joker = {black(7), blue(7), joker(7)};
+    const std::vector<Pick> set777joker = {black(7), blue(7), red(7), joker(7)};
+    const std::vector<Pick> set7777 = {black(7), blue(7), red(7), yellow(7)};
+    const std::vector<Pick> pairWithJoker = {red(9), joker(9)};
+    const std::vector<Pick> plainPair = {red(9), red(9, 1)};
+    const std::vector<Pick> jokerPair = {joker(), joker()};
 
     const Case cases[] = {
         {"a joker on an empty table", {}, joker(), true},

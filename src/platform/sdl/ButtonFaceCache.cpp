@@ -1,4 +1,5 @@
 #include "platform/sdl/ButtonFaceCache.hpp"
+#include "platform/sdl/DropStaleTextures.hpp"
 #include <algorithm>
 #include "platform/sdl/Canvas.hpp"
 
@@ -30,13 +31,4 @@ SDL_Texture* ButtonFaceCache::Get(int width, int height, SDL_Color body, SDL_Col
     return texture;
 }
 
-void ButtonFaceCache::DropUnused(std::uint64_t frame, std::uint64_t maxAge) {
-    for (auto it = faces_.begin(); it != faces_.end();) {
-        if (frame - it->second.lastUsed > maxAge) {
-            SDL_DestroyTexture(it->second.texture);
-            it = faces_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void ButtonFaceCache::DropUnused(std::uint64_t frame, std::uint64_t maxAge) { DropStaleTextures(faces_, frame, maxAge); }

@@ -1,4 +1,5 @@
 #include "platform/sdl/TextCache.hpp"
+#include "platform/sdl/DropStaleTextures.hpp"
 
 namespace {
 // Opened at this size; every use sets its own.
@@ -61,13 +62,4 @@ const TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize, S
     return &entries_.emplace(std::move(key), entry).first->second;
 }
 
-void TextCache::DropUnused(std::uint64_t frame, std::uint64_t maxAge) {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame - it->second.lastUsed > maxAge) {
-            SDL_DestroyTexture(it->second.texture);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void TextCache::DropUnused(std::uint64_t frame, std::uint64_t maxAge) { DropStaleTextures(entries_, frame, maxAge); }

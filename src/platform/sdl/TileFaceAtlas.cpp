@@ -1,4 +1,5 @@
 #include "platform/sdl/TileFaceAtlas.hpp"
+#include "platform/sdl/DropStaleTextures.hpp"
 #include <algorithm>
 #include <string>
 #include "platform/sdl/Canvas.hpp"
@@ -96,13 +97,4 @@ SDL_Texture* TileFaceAtlas::Paint(const Sprite& sprite, int width, int height) {
     return c.ToTexture(renderer_);
 }
 
-void TileFaceAtlas::DropUnused(std::uint64_t frame, std::uint64_t maxAge) {
-    for (auto it = faces_.begin(); it != faces_.end();) {
-        if (frame - it->second.lastUsed > maxAge) {
-            SDL_DestroyTexture(it->second.texture);
-            it = faces_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void TileFaceAtlas::DropUnused(std::uint64_t frame, std::uint64_t maxAge) { DropStaleTextures(faces_, frame, maxAge); }
