@@ -29,6 +29,9 @@ Vector3 Camera::WorldToScreenPoint(Vector3 w) const {
 
 Camera* Camera::main() {
     auto& scene = Engine::Current().scene();
+    // Every piece asks on every frame with input: the remembered first camera answers at once.
+    Camera* first = scene.FindByType<Camera>();
+    if (first && first->gameObject().tag == "MainCamera") return first;
     if (auto* tagged = scene.FindWithTag("MainCamera"))
         if (auto* cam = tagged->GetComponent<Camera>()) return cam;
     return scene.FindByType<Camera>();
