@@ -124,11 +124,11 @@ IstakaDestination* DragDrop2D::FirstEmptySlot() const {
     return nullptr;
 }
 
-void DragDrop2D::CloseDraw() {
-    gameManager->canTakePieceFromMid = false;
-    SetCollider(gameManager->midCover, true);
-    gameManager->preDest->GetComponent<PassDestination>()->lastTile = nullptr;
-    SetCollider(gameManager->preDest, true);
+void DragDrop2D::CloseDraw(GameManager& game) {
+    game.canTakePieceFromMid = false;
+    SetCollider(game.midCover, true);
+    game.preDest->GetComponent<PassDestination>()->lastTile = nullptr;
+    SetCollider(game.preDest, true);
 }
 
 void DragDrop2D::OnTouchDown() {
@@ -141,7 +141,7 @@ void DragDrop2D::OnTouchDown() {
     if (takesLeftDiscard) {
         dontDestroy->playerScores[3] += 10 * static_cast<float>(ph->number) * scoreMultiplier;
         if (auto* slot = FirstEmptySlot()) tempDest = slot;
-        CloseDraw();
+        CloseDraw(*gameManager);
         Player* player = HumanSeat();
         if (!player->isOpened) {
             player->tookFromSide = true;
@@ -152,7 +152,7 @@ void DragDrop2D::OnTouchDown() {
         if (auto* slot = FirstEmptySlot()) tempDest = slot;
         pile.erase(it);
         gameManager->UpdateRemainingTileCount();
-        CloseDraw();
+        CloseDraw(*gameManager);
         HumanSeat()->playerTiles.push_back(MakeTile(&self, ph->color, ph->number));
     }
 

@@ -28,6 +28,8 @@ public:
     void OnStart() override;
     void OnFrame() override;
     bool dragging() const { return isDragging; }
+    // Ends the human's chance to draw: both covers close and the left discard is dead.
+    static void CloseDraw(GameManager& gameManager);
 
 private:
     bool PointerHitsThis(Vector3 worldPoint) const;
@@ -42,7 +44,6 @@ private:
     bool Discard(GameObject& spot);
     void Finish();
     IstakaDestination* FirstEmptySlot() const;
-    void CloseDraw();
 
     bool isDragging = false;
     Vector3 pressPoint;  // the pressing pointer's world point, which the offset is measured from

@@ -1,5 +1,4 @@
 #include "player/Player.hpp"
-#include "platform/BoxCollider2D.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/Random.hpp"
@@ -33,10 +32,7 @@ void Player::TimeUp() {
     GameObject* piece = nullptr;
     if (gameManager->canTakePieceFromMid) {
         // Not drawn yet: the pile's top goes straight out and the draw closes as at a touch draw.
-        if (auto* box = gameManager->midCover->GetComponent<BoxCollider2D>()) box->enabled = true;
-        gameManager->canTakePieceFromMid = false;
-        gameManager->preDest->GetComponent<PassDestination>()->lastTile = nullptr;
-        if (auto* box = gameManager->preDest->GetComponent<BoxCollider2D>()) box->enabled = true;
+        DragDrop2D::CloseDraw(*gameManager);
         if (!gameManager->spawnedPieces.empty()) {
             piece = gameManager->spawnedPieces.back();
             gameManager->spawnedPieces.pop_back();
