@@ -1,6 +1,7 @@
 #include "platform/Engine.hpp"
 #include <algorithm>
 #include <exception>
+#include "platform/BoxCollider2D.hpp"
 #include "platform/Button.hpp"
 #include "platform/Camera.hpp"
 #include "platform/SceneManager.hpp"
@@ -15,7 +16,7 @@ Engine::Engine(Backend& backend, EngineConfig config) : backend_(backend), confi
     random_.Seed(config_.seed);
     clock_.fixedDeltaTime = config_.fixedDeltaTime;
     scene_.onBrought_ = [this](GameObject& o) {
-        hookListsStale_ = true;
+        hookListsStale_ = collidersStale_ = true;
         if (!building_) BringLive(o);
     };
     store_.Open(config_.storePath);
@@ -61,7 +62,7 @@ void Engine::DoLoad(const std::string& name) {
     objects.erase(std::remove_if(objects.begin(), objects.end(), [](auto& o) { return !o->kept_; }), objects.end());
     scene_.cache_.clear();
     scene_.templates_.clear();
-    hookListsStale_ = true;
+    hookListsStale_ = collidersStale_ = true;
     std::size_t firstNew = objects.size();
     scene_.name_ = name;
     clock_.levelLoadTime = clock_.time;
@@ -101,6 +102,17 @@ void Engine::RebuildHookLists() {
             if (c->hooks_ & Component::PhysicsHook) physicsList_.push_back(c.get());
         }
     hookListsStale_ = false;
+}
+
+const std::vector<BoxCollider2D*>& Engine::colliders() {
+    if (collidersStale_) {
+        colliders_.clear();
+        for (auto& o : scene_.objects_)
+            for (auto& c : o->components_)
+                if (auto* box = dynamic_cast<BoxCollider2D*>(c.get())) colliders_.push_back(box);
+        collidersStale_ = false;
+    }
+    return colliders_;
 }
 
 template <class F>
@@ -255,7 +267,7 @@ void Engine::DestroyMarked() {
         if (o->parent_ && o->parent_->destroyed_ && !o->destroyed_) o->parent_ = nullptr;
     std::erase_if(objects, [](auto& o) { return o->destroyed_; });
     scene_.cache_.clear();
-    hookListsStale_ = true;
+    hookListsStale_ = collidersStale_ = true;
 }
 
 void Engine::Quit() {

@@ -11,6 +11,8 @@
 #include "platform/Scene.hpp"
 #include "platform/Sequence.hpp"
 
+class BoxCollider2D;
+
 struct EngineConfig {
     std::uint64_t seed = 1;
     std::string storePath;  // empty: the store is not kept on disk
@@ -63,6 +65,9 @@ public:
     void Suspend(Sequence::Handle handle, Sequence::WaitKind kind, double seconds);
     std::size_t runningSequences() const { return sequences_.size(); }
 
+    // Every box collider in creation order, for the point queries.
+    const std::vector<BoxCollider2D*>& colliders();
+
 private:
     struct Running {
         Sequence::Handle handle;
@@ -96,6 +101,8 @@ private:
     std::vector<Component*> frameList_;
     std::vector<Component*> physicsList_;
     bool hookListsStale_ = true;
+    std::vector<BoxCollider2D*> colliders_;
+    bool collidersStale_ = true;  // apart from the hook lists, which a query may not rebuild mid-pass
     std::vector<Running> sequences_;
     std::uint64_t frameCount_ = 0;
 };

@@ -21,12 +21,10 @@ bool BoxCollider2D::OverlapPoint(Vector2 p) const {
 namespace {
 template <class F>
 void ForEachHit(Vector2 p, F&& f) {
-    for (auto& o : Engine::Current().scene().objects()) {
-        if (o->markedForDestruction() || !o->activeInHierarchy()) continue;
-        for (auto& c : o->components()) {
-            auto* box = dynamic_cast<BoxCollider2D*>(c.get());
-            if (box && box->enabled && box->OverlapPoint(p)) f(box, o.get());
-        }
+    for (BoxCollider2D* box : Engine::Current().colliders()) {
+        GameObject& o = box->gameObject();
+        if (!box->enabled || o.markedForDestruction() || !o.activeInHierarchy()) continue;
+        if (box->OverlapPoint(p)) f(box, &o);
     }
 }
 }  // namespace
