@@ -1,6 +1,7 @@
 #include "player/Player.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
+#include "platform/Input.hpp"
 #include "platform/Random.hpp"
 #include "player/DragDrop2D.hpp"
 #include "table/DontDestroy.hpp"
@@ -18,6 +19,15 @@ void Player::OnStart() {
     turnSystem = scene.FindByType<TurnSystem>();
     dontDestroy = scene.FindByType<DontDestroy>();
     if (gameManager) istakaDests = &gameManager->istakaDestinations;
+}
+
+void Player::OnFrame() {
+    if (test) {
+        ArrangeTiles(false);
+        test = !test;
+    }
+    // A debugging key: one reading of the rack, with its log, in the next frame.
+    if (Input::GetKeyDown('t')) test = true;
 }
 
 void Player::CreateTile(GameObject* obj, const std::string& color, int number) {

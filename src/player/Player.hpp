@@ -8,7 +8,9 @@
 class DontDestroy;
 class GameManager;
 class GameObject;
+class IstakaDestination;
 class OpenManager;
+class PieceHandler;
 class TurnSystem;
 
 // The human's seat (seat 0).
@@ -34,9 +36,30 @@ public:
     std::array<GameObject*, 3> bots{};
 
     void OnStart() override;
+    void OnFrame() override;
 
     void CreateTile(GameObject* obj, const std::string& color, int number);
     void CloseWarningPanelAc();
     // The turn time-out: discards for the human and passes the turn.
     void TimeUp();
+
+    // Reads the tiles on the rack, stretch by stretch, into strongGroups, weakGroups and
+    // nonSequentialTiles: runs and sets, or (isDouble) pairs.
+    void ArrangeTiles(bool isDouble);
+    // The two arrange buttons: lay the rack out as runs and sets, or as pairs.
+    void SeriDiziOlustur();
+    void CiftDiziOlustur();
+
+    // Whether the numbers rise by one or fall by one throughout, none above 13 and none twice.
+    static bool IsConsecutive(const std::vector<PieceHandler*>& group);
+
+private:
+    using PieceGroup = std::vector<PieceHandler*>;
+
+    std::vector<std::vector<IstakaDestination*>> GroupIstakaDestinations() const;
+    void ConvertPieceHandlersToTiles(const std::vector<PieceGroup>& strongPH, const std::vector<PieceGroup>& weakPH,
+                                     const PieceGroup& nonSequentialPH);
+    TileRef RecordOf(const PieceHandler* handler) const;
+    static int SeriPuaniHesapla(const TileGroup& seri);
+    static int CalculateGroupValue(const TileGroup& group);
 };

@@ -220,6 +220,8 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     AddButton(scene, "OpenCiftBtn", {9.7f, -4.7f, 0}, "Çift Aç", {2.0f, 0.55f}).GetComponent<Button>()->interactable = false;
     game.seriDizBtn = seriBtn.GetComponent<Button>();
     game.ciftDizBtn = ciftBtn.GetComponent<Button>();
+    game.seriDizBtn->onClick = [&player] { player.SeriDiziOlustur(); };
+    game.ciftDizBtn->onClick = [&player] { player.CiftDiziOlustur(); };
     // The arrange buttons wake up at the first drop of a piece.
     game.seriDizBtn->interactable = false;
     game.ciftDizBtn->interactable = false;
