@@ -50,6 +50,17 @@ public:
     void SeriDiziOlustur();
     void CiftDiziOlustur();
 
+    // The two opening buttons: every complete meld of a fresh reading goes to the table, as the
+    // first opening (runs and sets worth more than 50 and more than every opening on the table,
+    // or at least four pairs) or as melds added to an opening of the same kind.
+    void OpenTiles(bool isDouble);
+    // The value of strongGroups: the numbers' sum, or for pairs (isDouble) a joker's pair at twice
+    // its partner.
+    int CalculateTileSum(bool isDouble);
+    // A lay-off sub-button: lays at most one held tile onto meld levelToSubIsle of seat levelToIsle,
+    // before its first tile (first) or after its last, or in place of a joker that goes to the rack.
+    void Isle(int levelToIsle, int levelToSubIsle, bool first);
+
     // Whether the numbers rise by one or fall by one throughout, none above 13 and none twice.
     static bool IsConsecutive(const std::vector<PieceHandler*>& group);
 
@@ -60,6 +71,7 @@ private:
     void ConvertPieceHandlersToTiles(const std::vector<PieceGroup>& strongPH, const std::vector<PieceGroup>& weakPH,
                                      const PieceGroup& nonSequentialPH);
     TileRef RecordOf(const PieceHandler* handler) const;
+    void DebugPlayerTiles();
     static int SeriPuaniHesapla(const TileGroup& seri);
     static int CalculateGroupValue(const TileGroup& group);
 };

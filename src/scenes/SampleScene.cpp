@@ -1,4 +1,5 @@
 #include <array>
+#include <functional>
 #include "bot/Bot.hpp"
 #include "platform/BoxCollider2D.hpp"
 #include "platform/Button.hpp"
@@ -7,6 +8,7 @@
 #include "platform/Slider.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "player/DragDrop2D.hpp"
+#include "player/IsleButton.hpp"
 #include "player/Player.hpp"
 #include "player/TurnTimer.hpp"
 #include "scenes/SceneKit.hpp"
@@ -35,6 +37,8 @@ const Color kSlotColor{0.55f, 0.36f, 0.2f, 1};
 const Color kSpotColor{0.1f, 0.45f, 0.25f, 1};
 const Color kMarkerColor{1.0f, 0.85f, 0.2f, 1};
 const Color kSoftWhite{0.95f, 0.95f, 0.9f, 1};
+// A lay-off sub-button fills the gap of one tile step beyond a meld's end tile without covering it.
+const Vector2 kSubButtonSize{0.58f, 0.58f};
 
 const std::array<const char*, 16> kBotNames = {"Ahmet", "Ayşe",  "Mehmet", "Zeynep", "Mustafa", "Elif",
                                                "Emre",  "Gül",   "Hakan",  "Derya",  "Burak",   "Şule",
@@ -90,7 +94,8 @@ Slider& TurnSlider(Scene& scene, int seat, Vector3 position, float seconds, std:
     return slider;
 }
 
-GameObject& WarningPanel(Scene& scene, const std::string& name, Vector3 position, const std::string& message) {
+GameObject& WarningPanel(Scene& scene, const std::string& name, Vector3 position, const std::string& message,
+                         std::function<void()> onClose) {
     GameObject& panel = Place(scene, name, position);
     auto& p = panel.AddComponent<Panel>();
     p.size = {6.0f, 2.4f};
@@ -98,6 +103,7 @@ GameObject& WarningPanel(Scene& scene, const std::string& name, Vector3 position
     text.SetParent(&panel);
     GameObject& close = AddButton(scene, name + "Close", position + Vector3{0, -0.6f, -0.01f}, "Tamam");
     close.SetParent(&panel);
+    close.GetComponent<Button>()->onClick = std::move(onClose);
     panel.SetActive(false);
     return panel;
 }
@@ -215,9 +221,10 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     // Buttons right of the human's discard spot.
     GameObject& seriBtn = AddButton(scene, "SeriDizBtn", {9.7f, -2.75f, 0}, "Seri Diz", {2.0f, 0.55f});
     GameObject& ciftBtn = AddButton(scene, "CiftDizBtn", {9.7f, -3.4f, 0}, "Çift Diz", {2.0f, 0.55f});
-    // Opening and laying off are not played yet: their buttons show greyed out.
-    AddButton(scene, "OpenSeriBtn", {9.7f, -4.05f, 0}, "Seri Aç", {2.0f, 0.55f}).GetComponent<Button>()->interactable = false;
-    AddButton(scene, "OpenCiftBtn", {9.7f, -4.7f, 0}, "Çift Aç", {2.0f, 0.55f}).GetComponent<Button>()->interactable = false;
+    AddButton(scene, "OpenSeriBtn", {9.7f, -4.05f, 0}, "Seri Aç", {2.0f, 0.55f}).GetComponent<Button>()->onClick =
+        [&player] { player.OpenTiles(false); };
+    AddButton(scene, "OpenCiftBtn", {9.7f, -4.7f, 0}, "Çift Aç", {2.0f, 0.55f}).GetComponent<Button>()->onClick =
+        [&player] { player.OpenTiles(true); };
     game.seriDizBtn = seriBtn.GetComponent<Button>();
     game.ciftDizBtn = ciftBtn.GetComponent<Button>();
     game.seriDizBtn->onClick = [&player] { player.SeriDiziOlustur(); };
@@ -225,15 +232,34 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     // The arrange buttons wake up at the first drop of a piece.
     game.seriDizBtn->interactable = false;
     game.ciftDizBtn->interactable = false;
-    const Vector3 layOffPlaces[4] = {{-7.1f, -1.35f, 0}, {9.3f, -2.15f, 0}, {7.1f, 3.0f, 0}, {-9.3f, 1.3f, 0}};
+
+    // The lay-off panel: a seat button per seat beside its melds, and two sub-buttons for each of
+    // up to seven melds, placed at the meld's ends when a seat button is pressed.
+    GameObject& layOff = Place(scene, "IsleButton", {0, 0, 0});
+    auto& isle = layOff.AddComponent<IsleButton>();
+    // Each seat button sits off its seat's meld ends, where the sub-buttons go.
+    const Vector3 layOffPlaces[4] = {{-7.1f, -2.65f, 0}, {7.9f, -2.7f, 0}, {8.0f, 2.55f, 0}, {-8.2f, 1.9f, 0}};
     for (int seat = 0; seat < 4; ++seat)
         AddButton(scene, "IsleBtn" + std::to_string(seat), layOffPlaces[seat], "İşle", {1.1f, 0.45f})
-            .GetComponent<Button>()->interactable = false;
+            .GetComponent<Button>()->onClick = [&isle, seat] { isle.ClickedParenIsleButton(seat); };
+    AddButton(scene, "IsleCloseBtn", {4.6f, -1.9f, 0}, "Kapat", {1.6f, 0.5f}).GetComponent<Button>()->onClick =
+        [&isle] { isle.ClickedCloseButton(); };
+    for (int j = 0; j < IsleButton::kSubButtons; ++j) {
+        auto sub = [&](const std::string& name, int index) {
+            GameObject& b = AddButton(scene, name + std::to_string(j), {0, 0, -0.2f}, "+", kSubButtonSize);
+            auto* button = b.GetComponent<Button>();
+            button->color = kMarkerColor;
+            button->onClick = [&isle, index] { isle.ClickedSubIsleButton(index); };
+            b.SetActive(false);
+            return &b;
+        };
+        isle.subIsleButtonsRight.push_back(sub("SubIsleRight", j));
+        isle.subIsleButtonsLeft.push_back(sub("SubIsleLeft", IsleButton::kSubButtons + j));
+    }
 
     // Warning panels, hidden until needed.
-    GameObject& openWarning = WarningPanel(scene, "OpenWarningPanel", {0, 0.8f, -3.0f}, "Açılamadı");
-    player.warningPanelsAc = &openWarning;
-    if (GameObject* close = scene.FindByName("OpenWarningPanelClose"))
-        close->GetComponent<Button>()->onClick = [&player] { player.CloseWarningPanelAc(); };
-    WarningPanel(scene, "IsleWarningPanel", {0, 0.8f, -3.1f}, "İşlenemez");
+    player.warningPanelsAc = &WarningPanel(scene, "OpenWarningPanel", {0, 0.8f, -3.0f}, "Açılamadı",
+                                           [&player] { player.CloseWarningPanelAc(); });
+    isle.warningPanels = &WarningPanel(scene, "IsleWarningPanel", {0, 0.8f, -3.1f}, "İşlenemez",
+                                       [&isle] { isle.CloseWarningPanel(); });
 }
