@@ -90,6 +90,51 @@ void TableFixture::SwapPieces(GameObject* a, GameObject* b) {
     b->SetActive(shownA);
 }
 
+void TableFixture::PutOnRack(const std::vector<std::pair<int, GameObject*>>& layout) {
+    auto& game = Find<GameManager>();
+    auto& held = Find<Player>().playerTiles;
+    auto& pile = game.spawnedPieces;
+    auto wanted = [&](const GameObject* p) {
+        return std::any_of(layout.begin(), layout.end(), [p](const auto& entry) { return entry.second == p; });
+    };
+    auto holds = [&](const GameObject* p) {
+        return std::any_of(held.begin(), held.end(), [p](const TileRef& t) { return t->Obj == p; });
+    };
+    for (const auto& [slot, piece] : layout) {
+        if (holds(piece)) continue;
+        auto spare = std::find_if(held.begin(), held.end(), [&](const TileRef& t) { return !wanted(t->Obj); });
+        if (spare != held.end()) {
+            SwapPieces(piece, (*spare)->Obj);
+            continue;
+        }
+        if (std::find(pile.begin(), pile.end(), piece) == pile.end()) SwapPieces(piece, pile.back());
+        pile.erase(std::find(pile.begin(), pile.end(), piece));
+        game.UpdateRemainingTileCount();
+        piece->SetActive(true);
+        const auto* ph = piece->GetComponent<PieceHandler>();
+        held.push_back(MakeTile(piece, ph->color, ph->number));
+    }
+    for (auto it = held.begin(); it != held.end();) {
+        if (wanted((*it)->Obj)) {
+            ++it;
+            continue;
+        }
+        GameObject* piece = (*it)->Obj;
+        piece->transform.position = pile.empty() ? Vector3{1.1f, 0, 0} : pile.front()->transform.position + Vector3{0, 0, 0.001f};
+        if (auto* drag = piece->GetComponent<DragDrop2D>()) drag->tempDest = drag->tempDest2 = nullptr;
+        pile.insert(pile.begin(), piece);
+        it = held.erase(it);
+    }
+    for (GameObject* slot : game.istakaDestinations) slot->GetComponent<IstakaDestination>()->RemovePiece();
+    std::vector<TileRef> ordered;
+    for (const auto& [slot, piece] : layout) {
+        Slot(slot).GetComponent<IstakaDestination>()->SetPiece(piece);
+        const GameObject* p = piece;
+        ordered.push_back(*std::find_if(held.begin(), held.end(), [p](const TileRef& t) { return t->Obj == p; }));
+    }
+    held = ordered;
+}
+
 void TableFixture::SeatThreeDiscards(GameObject* piece) {
     auto& turns = Find<TurnSystem>();
     Bot* seat3 = turns.players[3]->GetComponent<Bot>();
@@ -178,6 +223,13 @@ void TableFixture::MouseDrag(Vector3 from, Vector3 to) {
     MouseHeld(to);
     MouseUp(to);
 }
+
+void TableFixture::Tap(Vector3 world) {
+    Touch(world, TouchPhase::Began);
+    Touch(world, TouchPhase::Ended);
+}
+
+void TableFixture::Press(const std::string& objectName) { Tap(Object(objectName).transform.position); }
 
 void TableFixture::PressKey(char key) {
     InputSnapshot s;

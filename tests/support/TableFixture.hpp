@@ -51,6 +51,11 @@ protected:
     // Exchanges two pieces' places in the deal: pile, rack slots, held tiles, bots' hands, the
     // indicator, positions and shown state. Each moved piece gets a fresh record.
     void SwapPieces(GameObject* a, GameObject* b);
+    // Makes exactly these pieces the human's held tiles, each on its rack slot (slot, piece), in
+    // this order, and empties every other slot. A wanted piece held elsewhere changes places with a
+    // held tile that is not wanted (or, past the deal's count, comes out of the middle pile); held
+    // tiles left over go under the middle pile. Every piece stays in exactly one place.
+    void PutOnRack(const std::vector<std::pair<int, GameObject*>>& layout);
     // Seat 3 discards this piece (one of its held tiles) onto the left discard and passes the turn
     // to the human, as a bot's discard step does.
     void SeatThreeDiscards(GameObject* piece);
@@ -63,6 +68,10 @@ protected:
     void MouseUp(Vector3 world);
     // Press, move and release with the mouse, over three frames.
     void MouseDrag(Vector3 from, Vector3 to);
+    // A finger press and release at one point, over two frames: how the tests press buttons.
+    void Tap(Vector3 world);
+    // Taps the named object (a button) at its world point.
+    void Press(const std::string& objectName);
     void PressKey(char key);
 
     bool Logged(const std::string& line) const;
