@@ -1,14 +1,22 @@
 // Whole seeded matches on the virtual clock, checked after every frame.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
 #include "bot/Bot.hpp"
+#include "platform/BoxCollider2D.hpp"
+#include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
 #include "platform/headless/HeadlessBackend.hpp"
+#include "player/DragDrop2D.hpp"
+#include "player/IsleButton.hpp"
 #include "player/Player.hpp"
 #include "scenes/Scenes.hpp"
 #include "table/DontDestroy.hpp"
@@ -38,19 +46,249 @@ struct Timing {
 constexpr Timing kCoarse{0.25, 0.05f};
 constexpr Timing kFine{1.0 / 30, 0.02f};
 constexpr float kTurnTimeout = 0.5f;
+// A human played through the buttons has all the time it needs; the time-out is a fallback only.
+constexpr float kPlayedTurnTimeout = 120;
 constexpr double kMaxHandSeconds = 3000;  // far beyond any hand; a stalled hand fails
 
 bool SameSpot(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y; }
 
+// What the played human seat did over the soak.
+struct Tally {
+    int runOpenings = 0;
+    int pairsOpenings = 0;
+    int meldsAdded = 0;
+    int layOffs = 0;
+    int jokerSwaps = 0;
+    int layOffFinishes = 0;
+    int discards = 0;
+};
+
+// Plays the human seat through the screen as a person would: in its turn it drags the pile's top
+// onto the rack, lays the rack out and opens with the buttons (runs, else pairs), presses the
+// seat and sub-buttons while a held tile could be laid off somewhere, and drags a tile onto its
+// discard spot, or with one tile left finishes by a lay-off press. It gives the backend at most one
+// input a frame.
+class PlayedHuman {
+public:
+    explicit PlayedHuman(Tally& tally) : tally_(tally) {}
+
+    void NewTable(Scene& scene) {
+        scene_ = &scene;
+        game_ = scene.FindByType<GameManager>();
+        player_ = scene.FindByType<Player>();
+        open_ = scene.FindByType<OpenManager>();
+        bot_ = scene.FindByType<Bot>();
+        inputs_.clear();
+        steps_.clear();
+        planned_ = false;
+        warned_ = false;
+    }
+
+    void BeforeFrame(HeadlessBackend& backend) {
+        if (!game_->playersTurn) planned_ = false;
+        if (inputs_.empty() && steps_.empty() && !planned_ && game_->playersTurn && game_->canTakePieceFromMid) {
+            planned_ = true;
+            PlanTurn();
+        }
+        while (inputs_.empty() && !steps_.empty()) {
+            Step step = std::move(steps_.front());
+            steps_.pop_front();
+            step();
+        }
+        if (inputs_.empty()) return;
+        backend.QueueInput(inputs_.front());
+        inputs_.pop_front();
+    }
+
+private:
+    using Step = std::function<void()>;
+    static constexpr int kMaxLayOffsPerTurn = 4;
+
+    bool AfterDraw() const { return game_->playersTurn && !game_->canTakePieceFromMid; }
+    GameObject& Named(const std::string& name) const { return *scene_->FindByName(name); }
+    bool Shown(const std::string& name) const { return Named(name).activeInHierarchy(); }
+
+    void Touch(Vector3 world, TouchPhase phase) {
+        Vector3 screen = Camera::main()->WorldToScreenPoint(world);
+        InputSnapshot s;
+        s.touches.push_back({{screen.x, screen.y}, phase});
+        inputs_.push_back(s);
+    }
+    void Tap(const std::string& button) {
+        Vector3 at = Named(button).transform.position;
+        Touch(at, TouchPhase::Began);
+        Touch(at, TouchPhase::Ended);
+    }
+    void Drag(Vector3 from, Vector3 to) {
+        Touch(from, TouchPhase::Began);
+        Touch(to, TouchPhase::Moved);
+        Touch(to, TouchPhase::Ended);
+    }
+    // Runs these steps before the rest, in this order.
+    void Now(std::vector<Step> steps) {
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it) steps_.push_front(std::move(*it));
+    }
+
+    void PlanTurn() {
+        layOffsThisTurn_ = 0;
+        steps_ = {[this] { Draw(); }, [this] { ArrangeAndOpen(!player_->openedDouble); }, [this] { LayOff(); },
+                  [this] { Discard(); }};
+    }
+
+    void Draw() {
+        if (!game_->playersTurn || !game_->canTakePieceFromMid || game_->spawnedPieces.empty()) return;
+        for (GameObject* slot : game_->istakaDestinations)
+            if (!slot->GetComponent<IstakaDestination>()->piece) {
+                Drag(game_->spawnedPieces.back()->transform.position, slot->transform.position);
+                return;
+            }
+    }
+
+    void ArrangeAndOpen(bool runs) {
+        if (!AfterDraw()) return;
+        std::vector<Step> steps;
+        // A seat button before opening only warns; a person tries it once a hand.
+        if (!player_->isOpened && !warned_) {
+            warned_ = true;
+            steps.push_back([this] { Tap("IsleBtn0"); });
+            steps.push_back([this] {
+                if (Shown("IsleWarningPanel")) Tap("IsleWarningPanelClose");
+            });
+        }
+        const bool wasOpened = player_->isOpened;
+        const std::size_t melds = open_->tileList[0].size();
+        steps.push_back([this, runs] { Tap(runs ? "SeriDizBtn" : "CiftDizBtn"); });
+        steps.push_back([this, runs] { Tap(runs ? "OpenSeriBtn" : "OpenCiftBtn"); });
+        steps.push_back([this, runs, wasOpened, melds] {
+            if (Shown("OpenWarningPanel")) Tap("OpenWarningPanelClose");
+            const std::size_t now = open_->tileList[0].size();
+            if (!wasOpened && player_->isOpened) (runs ? tally_.runOpenings : tally_.pairsOpenings) += 1;
+            else if (wasOpened) tally_.meldsAdded += static_cast<int>(now - melds);
+            // Runs and sets first; pairs when they did not open.
+            if (runs && !player_->isOpened) Now({[this] { ArrangeAndOpen(false); }});
+        });
+        Now(std::move(steps));
+    }
+
+    static bool IsJoker(const TileRef& t) { return t->Obj->GetComponent<PieceHandler>()->isOkey; }
+
+    bool AnyHeldTileCouldGo() const {
+        for (const TileRef& t : player_->playerTiles)
+            if (bot_->IsIslek(t)) return true;
+        return false;
+    }
+
+    // Which ends of a meld a person would try, from a look at the held tiles: a run's colour one
+    // past either end or in a joker's place, a set's missing colour, a pair's joker. Whether a
+    // tile is really laid is the game's business.
+    std::vector<bool> EndsWorthTrying(const TileGroup& meld, int code) const {
+        bool right = false, left = false;
+        const auto plain = std::find_if(meld.begin(), meld.end(), [](const TileRef& t) { return !IsJoker(t); });
+        if (plain == meld.end()) return {false, false};
+        const bool joker = std::any_of(meld.begin(), meld.end(), IsJoker);
+        for (const TileRef& t : player_->playerTiles) {
+            if (IsJoker(t)) {
+                right = right || (!joker && (code == 0 || (code == 1 && meld.size() == 3)));
+                continue;
+            }
+            const bool colourFree = std::none_of(meld.begin(), meld.end(),
+                                                 [&](const TileRef& m) { return !IsJoker(m) && m->Color == t->Color; });
+            if (code == 0 && t->Color == (*plain)->Color) {
+                left = left || t->Number == meld.front()->Number - 1;
+                right = right || t->Number == meld.back()->Number + 1 ||
+                        std::any_of(meld.begin(), meld.end(), [&](const TileRef& m) { return IsJoker(m) && m->Number == t->Number; });
+            } else if (code == 1 && t->Number == (*plain)->Number && colourFree) {
+                right = true;
+            } else if (code == 2 && joker && t->Number == (*plain)->Number && t->Color == (*plain)->Color) {
+                right = true;
+            }
+        }
+        return {right, left};
+    }
+
+    void LayOff() {
+        if (!AfterDraw() || !player_->isOpened) return;
+        if (player_->playerTiles.size() == 1) {
+            // The last tile: a lay-off press ends the hand (the discard would too).
+            Tap("IsleBtn0");
+            Tap("SubIsleRight0");
+            tally_.layOffFinishes += 1;
+            return;
+        }
+        if (layOffsThisTurn_ >= kMaxLayOffsPerTurn || !AnyHeldTileCouldGo()) return;
+        const int sweep = ++sweep_;
+        std::vector<Step> tries;
+        for (int seat = 0; seat < 4; ++seat) {
+            const int melds = std::min<int>(static_cast<int>(open_->tileList[seat].size()), IsleButton::kSubButtons);
+            for (int j = 0; j < melds; ++j) {
+                const std::vector<bool> ends = EndsWorthTrying(open_->tileList[seat][j], open_->subGroupType[seat][j]);
+                for (int side = 0; side < 2; ++side)
+                    if (ends[side])
+                        tries.push_back([this, sweep, seat, j, side] {
+                            TryEnd(sweep, seat, (side == 0 ? "SubIsleRight" : "SubIsleLeft") + std::to_string(j));
+                        });
+            }
+        }
+        Now(std::move(tries));
+    }
+
+    void TryEnd(int sweep, int seat, const std::string& subButton) {
+        if (sweep != sweep_ || !AfterDraw()) return;
+        Tap("IsleBtn" + std::to_string(seat));
+        Tap(subButton);
+        const int before = player_->isleCount;
+        const std::size_t held = player_->playerTiles.size();
+        Now({[this, before, held] {
+            if (player_->isleCount == before) return;
+            tally_.layOffs += 1;
+            // A swap gives a joker back: the hand keeps its size.
+            if (player_->playerTiles.size() == held) tally_.jokerSwaps += 1;
+            layOffsThisTurn_ += 1;
+            ++sweep_;  // the rest of this sweep is dropped; a fresh one looks at the new table
+            Now({[this] { LayOff(); }});
+        }});
+    }
+
+    void Discard() {
+        if (!AfterDraw() || player_->playerTiles.empty()) return;
+        GameObject* choice = nullptr;
+        const auto& slots = game_->istakaDestinations;
+        for (auto it = slots.rbegin(); it != slots.rend() && !choice; ++it) {
+            GameObject* piece = (*it)->GetComponent<IstakaDestination>()->piece;
+            if (!piece) continue;
+            const auto* ph = piece->GetComponent<PieceHandler>();
+            if (!ph->isOkey && !bot_->IsIslek(MakeTile(piece, ph->color, ph->number))) choice = piece;
+        }
+        if (!choice) choice = player_->playerTiles.back()->Obj;
+        Drag(choice->transform.position, Named("PassDestination0").transform.position);
+        tally_.discards += 1;
+    }
+
+    Tally& tally_;
+    Scene* scene_ = nullptr;
+    GameManager* game_ = nullptr;
+    Player* player_ = nullptr;
+    OpenManager* open_ = nullptr;
+    Bot* bot_ = nullptr;
+    std::deque<InputSnapshot> inputs_;
+    std::deque<Step> steps_;
+    bool planned_ = false;
+    bool warned_ = false;
+    int sweep_ = 0;
+    int layOffsThisTurn_ = 0;
+};
+
 class SoakMatch {
 public:
-    SoakMatch(std::uint64_t seed, Timing timing) : seed_(seed), backend_(timing.frameSeconds) {
+    // With a tally the human seat is played through the buttons, else by its turn time-out.
+    SoakMatch(std::uint64_t seed, Timing timing, Tally* played = nullptr) : seed_(seed), backend_(timing.frameSeconds) {
         EngineConfig config;
         config.seed = seed;
         config.fixedDeltaTime = timing.fixedStep;
         engine_ = std::make_unique<Engine>(backend_, config);
         engine_->log().SetSink(nullptr);
-        RegisterScenes(*engine_, SceneSettings{kTurnTimeout});
+        if (played) human_ = std::make_unique<PlayedHuman>(*played);
+        RegisterScenes(*engine_, SceneSettings{played ? kPlayedTurnTimeout : kTurnTimeout});
     }
 
     // Plays the match to the scoreboard; the first fault found is reported and ends it.
@@ -60,6 +298,7 @@ public:
         double handStart = 0;
         while (true) {
             const std::string pending = engine.pendingScene();
+            if (human_ && pending.empty() && game_) human_->BeforeFrame(backend_);
             engine.RunFrame();
             ++frame_;
             if (pending == kTableScene) {
@@ -107,6 +346,7 @@ private:
             }
         if (pieces_.size() != 106) return Fail(std::to_string(pieces_.size()) + " pieces on the table");
         discarded_.assign(106, 0);
+        if (human_) human_->NewTable(scene);
         return true;
     }
 
@@ -139,7 +379,10 @@ private:
             }
         for (auto& seatMelds : open_->tileList)
             for (auto& meld : seatMelds)
-                for (auto& t : meld) count(t->Obj);
+                for (auto& t : meld) {
+                    count(t->Obj);
+                    if (t->Obj->GetComponent<BoxCollider2D>()->enabled) return Fail(t->Obj->name + " lies in a meld but can be touched");
+                }
         if (unknown) return Fail("a record points at no piece of this table");
 
         // A discard stays one until the next seat takes it into its hand.
@@ -172,6 +415,10 @@ private:
             if (!SameSpot(piece->transform.position, slot->transform.position))
                 return Fail(piece->name + " is not where its rack slot is");
         }
+        // A held tile is on the rack unless a finger holds it.
+        for (auto& t : player_->playerTiles)
+            if (std::find(onRack.begin(), onRack.end(), t->Obj) == onRack.end() && !t->Obj->GetComponent<DragDrop2D>()->dragging())
+                return Fail(t->Obj->name + " is held by the human but on no rack slot");
         return true;
     }
 
@@ -196,6 +443,7 @@ private:
     std::uint64_t seed_;
     HeadlessBackend backend_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<PlayedHuman> human_;
     int hands_ = 0;
     std::uint64_t frame_ = 0;
     bool failed_ = false;
@@ -216,9 +464,26 @@ private:
 TEST(SoakTest, SeededMatchesKeepEveryPieceInOnePlaceAndEndEveryHandThroughTheScoring) {
     const int matches = MatchCount();
     int failed = 0;
+    Tally played;
+    int playedMatches = 0;
     for (int seed = 1; seed <= matches && failed < 3; ++seed) {
-        SoakMatch match(static_cast<std::uint64_t>(seed), seed % 10 == 0 ? kFine : kCoarse);
+        // Every eighth match plays the human through the buttons (a press costs every piece a point
+        // query); the others leave it to its time-out.
+        const bool byButtons = seed % 8 == 5;
+        playedMatches += byButtons;
+        SoakMatch match(static_cast<std::uint64_t>(seed), seed % 10 == 0 ? kFine : kCoarse, byButtons ? &played : nullptr);
         match.Play();
         if (match.failed()) ++failed;
     }
+    if (failed || playedMatches < 20) return;  // too few matches to have seen it all
+    // The played seat went every way the buttons lead.
+    EXPECT_GT(played.runOpenings, 0);
+    EXPECT_GT(played.pairsOpenings, 0);
+    EXPECT_GT(played.meldsAdded, 0);
+    EXPECT_GT(played.layOffs, 0);
+    EXPECT_GT(played.jokerSwaps, 0);
+    EXPECT_GT(played.discards, 0);
+    std::printf("played human: %d run and %d pairs openings, %d melds added, %d lay-offs (%d joker swaps), %d lay-off finishes, %d discards\n",
+                played.runOpenings, played.pairsOpenings, played.meldsAdded, played.layOffs, played.jokerSwaps,
+                played.layOffFinishes, played.discards);
 }
