@@ -19,6 +19,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         c->hooks_ = Component::HooksOf<T>();
+        c->typeKey_ = &ComponentTypeKey<T>::key;
         T& ref = *c;
         Attach(std::move(c));
         return ref;
@@ -26,6 +27,9 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        // The exact class first: lookups of a concrete component are the common case.
+        for (auto& c : components_)
+            if (c->typeKey_ == &ComponentTypeKey<T>::key) return static_cast<T*>(c.get());
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
