@@ -34,7 +34,8 @@ const char* UsageText() {
            "  --max-seconds S   stop a headless run after S seconds of game time (exit code 3)\n"
            "  --turn-timeout S  seconds of game time the human has for a turn (default 30)\n"
            "  --prefs PATH      the key-value store file\n"
-           "  --window WxH      window size in pixels (default 1200x540)\n";
+           "  --window WxH      window size in pixels (default 1200x540)\n"
+           "debugging keys in the window: t logs one reading of your rack, d logs the melds on the table\n";
 }
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {

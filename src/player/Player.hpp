@@ -60,6 +60,7 @@ private:
     void ConvertPieceHandlersToTiles(const std::vector<PieceGroup>& strongPH, const std::vector<PieceGroup>& weakPH,
                                      const PieceGroup& nonSequentialPH);
     TileRef RecordOf(const PieceHandler* handler) const;
-    static int SeriPuaniHesapla(const TileGroup& seri);
+    static int SeriPuaniHesapla(const std::vector<Tile*>& seri);
+    TileGroup AsHeldRecords(const std::vector<Tile*>& tiles) const;
     static int CalculateGroupValue(const TileGroup& group);
 };

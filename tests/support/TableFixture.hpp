@@ -51,6 +51,22 @@ protected:
     // Exchanges two pieces' places in the deal: pile, rack slots, held tiles, bots' hands, the
     // indicator, positions and shown state. Each moved piece gets a fresh record.
     void SwapPieces(GameObject* a, GameObject* b);
+    // One tile the human is to hold: its slot (-1: held but on no slot, as while dragged) and face.
+    struct RackTile {
+        int slot;
+        std::string color;
+        int number;
+        bool joker = false;
+    };
+    // Gives the human exactly these tiles, held in this order: dealt pieces (then pile pieces)
+    // take the wanted faces, every other slot is emptied and the rest of the deal goes back onto
+    // the middle pile. Returns the pieces in the given order.
+    std::vector<GameObject*> SetRack(const std::vector<RackTile>& tiles);
+    // The face of a piece as the reading sees it, "red 5".
+    static std::string FaceOf(const GameObject* piece);
+    // Taps a button (mouse press and release on it, over two frames).
+    void Tap(const std::string& buttonName);
+
     // Seat 3 discards this piece (one of its held tiles) onto the left discard and passes the turn
     // to the human, as a bot's discard step does.
     void SeatThreeDiscards(GameObject* piece);
