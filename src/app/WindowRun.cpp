@@ -1,4 +1,5 @@
 #include "app/WindowRun.hpp"
+#include "app/LogFile.hpp"
 #include <cstdio>
 #include <random>
 #include "platform/Engine.hpp"
@@ -18,7 +19,12 @@ int RunWindow(const Options& options) {
     EngineConfig config;
     config.seed = options.seed ? *options.seed : std::random_device{}();
     config.storePath = options.prefsPath.empty() ? KeyValueStore::DefaultPath() : options.prefsPath;
+    LogFile logFile;  // outlives the engine, whose log writes to it
     Engine engine(backend, config);
+    const std::string logPath = LogFile::PathBeside(config.storePath);
+    if (logFile.Open(logPath)) std::fprintf(stderr, "okey: the development log is in %s\n", logPath.c_str());
+    else std::fprintf(stderr, "okey: cannot write %s; the development log stays here\n", logPath.c_str());
+    engine.log().SetSink([&logFile](LogLevel level, const std::string& m) { logFile.Write(level, m); });
     RegisterScenes(engine, SceneSettings{options.turnTimeout});
     engine.LoadScene(kTableScene);
     while (!backend.QuitRequested()) engine.RunFrame();
