@@ -1,6 +1,7 @@
 #include "app/WindowRun.hpp"
 #include <cstdio>
 #include <random>
+#include "app/AdsSettings.hpp"
 #include "platform/Engine.hpp"
 #include "platform/KeyValueStore.hpp"
 #include "scenes/Scenes.hpp"
@@ -19,7 +20,9 @@ int RunWindow(const Options& options) {
     config.seed = options.seed ? *options.seed : std::random_device{}();
     config.storePath = options.prefsPath.empty() ? KeyValueStore::DefaultPath() : options.prefsPath;
     Engine engine(backend, config);
-    RegisterScenes(engine, SceneSettings{options.turnTimeout});
+    SceneSettings settings{options.turnTimeout};
+    settings.adsAppKey = LoadAdsAppKey(engine.log());
+    RegisterScenes(engine, settings);
     engine.LoadScene(kTableScene);
     while (!backend.QuitRequested()) engine.RunFrame();
     engine.Quit();
