@@ -2,6 +2,7 @@
 #include "app/LogFile.hpp"
 #include <cstdio>
 #include <random>
+#include "app/AdsSettings.hpp"
 #include "platform/Engine.hpp"
 #include "platform/KeyValueStore.hpp"
 #include "scenes/Scenes.hpp"
@@ -25,7 +26,9 @@ int RunWindow(const Options& options) {
     if (logFile.Open(logPath)) std::fprintf(stderr, "okey: the development log is in %s\n", logPath.c_str());
     else std::fprintf(stderr, "okey: cannot write %s; the development log stays here\n", logPath.c_str());
     engine.log().SetSink([&logFile](LogLevel level, const std::string& m) { logFile.Write(level, m); });
-    RegisterScenes(engine, SceneSettings{options.turnTimeout});
+    SceneSettings settings{options.turnTimeout};
+    settings.adsAppKey = LoadAdsAppKey(engine.log());
+    RegisterScenes(engine, settings);
     engine.LoadScene(kTableScene);
     while (!backend.QuitRequested()) engine.RunFrame();
     engine.Quit();

@@ -20,6 +20,7 @@ Engine::Engine(Backend& backend, EngineConfig config) : backend_(backend), confi
         if (!building_) BringLive(o);
     };
     store_.Open(config_.storePath);
+    ads_.SetOverlay(backend_.adOverlay());
 }
 
 Engine::~Engine() {
@@ -218,6 +219,7 @@ void Engine::RunFrame() {
     // 8. End of frame.
     ResumeWhere([](const Sequence::promise_type& p, const Clock&) { return p.wait == Sequence::WaitKind::EndOfFrame; });
     DestroyMarked();
+    ads_.Advance(clock_.realtime);
 }
 
 void Engine::ResumeWhere(bool (*due)(const Sequence::promise_type&, const Clock&)) {
@@ -301,6 +303,8 @@ bool Input::GetMouseButton(int b) { return b == 0 && Engine::Current().input().m
 bool Input::GetMouseButtonUp(int b) { return b == 0 && Engine::Current().input().mouseUp; }
 Vector2 Input::mousePosition() { return Engine::Current().input().mousePosition; }
 bool Input::GetKeyDown(char k) { return Engine::Current().input().keysDown.find(k) != std::string::npos; }
+
+AdsSdk& Ads::Sdk() { return Engine::Current().ads(); }
 
 void SceneManager::LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
 const std::string& SceneManager::activeSceneName() { return Engine::Current().scene().name(); }

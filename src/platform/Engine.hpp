@@ -6,6 +6,7 @@
 #include "platform/Backend.hpp"
 #include "platform/Input.hpp"
 #include "platform/KeyValueStore.hpp"
+#include "platform/LocalAdsSdk.hpp"
 #include "platform/Log.hpp"
 #include "platform/Random.hpp"
 #include "platform/Scene.hpp"
@@ -58,6 +59,8 @@ public:
     RandomGenerator& random() { return random_; }
     KeyValueStore& store() { return store_; }
     Logger& log() { return log_; }
+    // The advertising SDK; it outlives every scene load.
+    LocalAdsSdk& ads() { return ads_; }
     std::uint64_t frameCount() const { return frameCount_; }
 
     // Timed sequences.
@@ -94,6 +97,7 @@ private:
     RandomGenerator random_;
     KeyValueStore store_;
     Logger log_;
+    LocalAdsSdk ads_{log_};  // after the log it writes to, and gone before the scene's components
     std::map<std::string, SceneBuilder> builders_;
     std::string pendingScene_;
     bool building_ = false;

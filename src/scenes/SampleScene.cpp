@@ -1,4 +1,5 @@
 #include <array>
+#include "ads/AdManager.hpp"
 #include "bot/Bot.hpp"
 #include "platform/BoxCollider2D.hpp"
 #include "platform/Button.hpp"
@@ -236,4 +237,7 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     if (GameObject* close = scene.FindByName("OpenWarningPanelClose"))
         close->GetComponent<Button>()->onClick = [&player] { player.CloseWarningPanelAc(); };
     WarningPanel(scene, "IsleWarningPanel", {0, 0.8f, -3.1f}, "İşlenemez");
+
+    // Interstitial ads, when the deployment gives the advertising key.
+    if (settings.adsAppKey) Place(scene, "AdManager", {0, 0, 0}).AddComponent<AdManager>(*settings.adsAppKey);
 }
