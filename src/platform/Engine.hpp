@@ -78,11 +78,14 @@ private:
     };
     void DoLoad(const std::string& name);
     void BringLive(GameObject& object);
+    void BringLive(Component& component);
     void StartPending();
     void RunButtons();
     void ResumeWhere(bool (*due)(const Sequence::promise_type&, const Clock&));
     void Resume(Sequence::Handle handle);
     void DestroyMarked();
+    // Frees the objects `gone` picks, with their sequences; the others forget them as parent.
+    template <class Gone> void DropObjects(Gone gone);
     void ReleaseObject(GameObject& object);
     template <class F> void ForEachActiveComponent(F&& f);
     // Components whose class has this hook, in creation order, skipping inactive objects.
