@@ -19,6 +19,7 @@ struct EngineConfig {
     std::string storePath;  // empty: the store is not kept on disk
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 0.25f;  // a long stall is not replayed all at once
+    bool debugDraw = false;  // development drawing (debug rays) reaches the screen only when asked for
 };
 
 struct Clock {
@@ -62,6 +63,7 @@ public:
     // The advertising SDK; it outlives every scene load.
     LocalAdsSdk& ads() { return ads_; }
     std::uint64_t frameCount() const { return frameCount_; }
+    bool debugDraw() const { return config_.debugDraw; }
 
     // Timed sequences.
     void StartSequence(Component& owner, Sequence sequence);

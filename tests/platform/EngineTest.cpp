@@ -6,6 +6,7 @@
 #include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
+#include "platform/Log.hpp"
 #include "platform/Physics2D.hpp"
 #include "platform/SceneManager.hpp"
 #include "platform/Time.hpp"
@@ -400,6 +401,23 @@ TEST_F(EngineTest, AKeptObjectForgetsAParentTheLoadDrops) {
     ASSERT_EQ(engine.scene().FindByName("child"), child);
     EXPECT_EQ(child->parent(), nullptr);
     EXPECT_TRUE(child->activeInHierarchy());
+}
+
+TEST(DebugDrawTest, RaysReachTheBackendOnlyWhenAskedFor) {
+    class CountingBackend : public HeadlessBackend {
+    public:
+        int rays = 0;
+        void DrawRay(Vector3, Vector3, float) override { ++rays; }
+    };
+    for (bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "asked for" : "by default");
+        CountingBackend backend;
+        EngineConfig config;
+        config.debugDraw = asked;
+        Engine engine(backend, config);
+        Log::DrawRay(0, 0, 0, 0, 0, 1, 1);
+        EXPECT_EQ(backend.rays, asked ? 1 : 0);
+    }
 }
 
 TEST(TransformTest, DirectionsFollowTheRotation) {
