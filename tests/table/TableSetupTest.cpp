@@ -223,6 +223,7 @@ TEST_F(TableSetupTest, ScoreLabelsFollowTheTotalsWithinASecond) {
     match.playerScores[2] = 1250;
     match.playerScores[0] = -100;
     match.playerScores[3] = 112.5f;
+    match.playerScores[1] = 100000;
     RunSeconds(1.05);
     auto has = [&](const std::string& line) {
         return std::find(labelLines().begin(), labelLines().end(), line) != labelLines().end();
@@ -230,6 +231,7 @@ TEST_F(TableSetupTest, ScoreLabelsFollowTheTotalsWithinASecond) {
     EXPECT_TRUE(has("Score2: 1250"));
     EXPECT_TRUE(has("Score0: -100"));
     EXPECT_TRUE(has("Score3: 112.5"));
+    EXPECT_TRUE(has("Score1: 100000")) << "never 1e+05";
     EXPECT_TRUE(has("Name1: " + match.selectedNames[0]));
     EXPECT_TRUE(has("Name3: " + match.selectedNames[2]));
 }
