@@ -349,6 +349,39 @@ TEST_F(BotTurnTest, DiscardsComeToRestEachNearerTheViewer) {
     }
 }
 
+TEST_F(BotTurnTest, TakingTheLeftDiscardInTheFirstFramesEndsItsDiscardAnimation) {
+    StartHand(2);
+    Bot& seat3 = BotAt(3);
+    // Slow enough that a touch where the tile is now still meets it a frame later.
+    seat3.animSpeed = 3;
+    Give(seat3, {red(1), blue(5), black(9)});
+    Find<TurnSystem>().currentPlayerIndex = 3;
+    BotProbe::PassTurn(seat3);
+    ASSERT_TRUE(Game().playersTurn);
+    ASSERT_TRUE(seat3.passAnimPlaying);
+    GameObject* piece = seat3.randomTile->Obj;
+    const Vector3 touched = piece->transform.position;
+
+    Touch(touched, TouchPhase::Began);
+    auto& held = Find<Player>().playerTiles;
+    ASSERT_EQ(held.size(), 15u);
+    EXPECT_EQ(held.back()->Obj, piece);
+    EXPECT_FLOAT_EQ(Scores()[3], 5) << "the take is charged as ever";
+    EXPECT_FALSE(seat3.passAnimPlaying);
+    const Vector3 underPointer = piece->transform.position;
+    for (int i = 0; i < 10; ++i) {
+        Touch(touched, TouchPhase::Stationary);
+        ASSERT_EQ(piece->transform.position, underPointer) << "frame " << i;
+    }
+
+    const Vector3 slot = Object("IstakaDestination20").transform.position;
+    Touch(slot, TouchPhase::Moved);
+    Touch(slot, TouchPhase::Ended);
+    RunFrames(30);
+    EXPECT_EQ(piece->transform.position, slot + Vector3(0, 0, -0.01f));
+    EXPECT_EQ(Spot(3).tileCount, 1) << "the discard's count stays";
+}
+
 TEST_F(BotTurnTest, TheDrawCoverWaitsForTheDiscardAndHidesWhenItArrives) {
     StartHand(2);
     Bot& bot = BotAt(1);
