@@ -251,6 +251,25 @@ TEST_F(Window, DebugRaysAreNeverDrawnUnlessAskedFor) {
     EXPECT_FALSE(RedNear({-2, 0, 0}));
 }
 
+TEST_F(Window, AClickInsideOneFrameArrivesAsAPressAndThenARelease) {
+    Open(1200, 540);
+    InputSnapshot in;
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 40));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 100, 40));
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 300, 40));
+    backend.BeginFrame(in);
+    EXPECT_TRUE(in.mouseDown && in.mouseHeld && !in.mouseUp);
+    EXPECT_EQ(in.mousePosition, Vector2(100, 540 - 1 - 40)) << "where it was pressed";
+    backend.BeginFrame(in);
+    EXPECT_TRUE(in.mouseUp && !in.mouseHeld && !in.mouseDown);
+    EXPECT_EQ(in.mousePosition, Vector2(100, 540 - 1 - 40));
+    backend.BeginFrame(in);
+    EXPECT_TRUE(in.mouseDown && in.mouseHeld && !in.mouseUp);
+    EXPECT_EQ(in.mousePosition, Vector2(300, 540 - 1 - 40));
+    backend.BeginFrame(in);
+    EXPECT_TRUE(!in.mouseDown && in.mouseHeld && !in.mouseUp);
+}
+
 TEST_F(Window, MouseAndKeysArriveWithTheOriginAtTheBottomLeft) {
     Open(1200, 540);
     InputSnapshot in;
