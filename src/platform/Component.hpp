@@ -51,6 +51,7 @@ private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
+    bool created_ = false;  // OnCreate has run
     bool started_ = false;
     unsigned hooks_ = AllHooks;
     const void* typeKey_ = nullptr;

@@ -19,6 +19,7 @@ struct EngineConfig {
     std::string storePath;  // empty: the store is not kept on disk
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 0.25f;  // a long stall is not replayed all at once
+    bool debugDraw = false;  // development drawing (debug rays) reaches the screen only when asked for
 };
 
 struct Clock {
@@ -62,6 +63,7 @@ public:
     // The advertising SDK; it outlives every scene load.
     LocalAdsSdk& ads() { return ads_; }
     std::uint64_t frameCount() const { return frameCount_; }
+    bool debugDraw() const { return config_.debugDraw; }
 
     // Timed sequences.
     void StartSequence(Component& owner, Sequence sequence);
@@ -78,11 +80,14 @@ private:
     };
     void DoLoad(const std::string& name);
     void BringLive(GameObject& object);
+    void BringLive(Component& component);
     void StartPending();
     void RunButtons();
     void ResumeWhere(bool (*due)(const Sequence::promise_type&, const Clock&));
     void Resume(Sequence::Handle handle);
     void DestroyMarked();
+    // Frees the objects `gone` picks, with their sequences; the others forget them as parent.
+    template <class Gone> void DropObjects(Gone gone);
     void ReleaseObject(GameObject& object);
     template <class F> void ForEachActiveComponent(F&& f);
     // Components whose class has this hook, in creation order, skipping inactive objects.

@@ -5,6 +5,8 @@
 #include "platform/Component.hpp"
 #include "platform/Transform.hpp"
 
+class Scene;
+
 class GameObject {
 public:
     explicit GameObject(std::string name = "GameObject") : name(std::move(name)), transform(this) {}
@@ -57,9 +59,10 @@ private:
     void Attach(std::unique_ptr<Component> c);
 
     std::vector<std::unique_ptr<Component>> components_;
+    Scene* scene_ = nullptr;  // none for a template or a free-standing object
     GameObject* parent_ = nullptr;
     bool active_ = true;
     bool destroyed_ = false;
     bool kept_ = false;
-    bool live_ = false;  // created hooks have run
+    bool live_ = false;  // brought into the scene: components added from now on are brought live at once
 };

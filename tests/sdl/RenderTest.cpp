@@ -72,6 +72,7 @@ protected:
         backend.KeepFrames(true);
         EngineConfig config;
         config.seed = 11;
+        config.debugDraw = debugDraw;
         engine = std::make_unique<Engine>(backend, config);
     }
     void Show(std::function<void(Scene&)> build) {
@@ -95,6 +96,13 @@ protected:
         return At(static_cast<int>(s.x), height - 1 - static_cast<int>(s.y));
     }
     Rgb Table() const { return Of(Camera::main()->background); }
+    // A red debug ray passes within a pixel of this point.
+    bool RedNear(Vector3 world) const {
+        Vector3 s = Camera::main()->WorldToScreenPoint(world);
+        for (int dx = -1; dx <= 1; ++dx)
+            if (Near(At(static_cast<int>(s.x) + dx, height - 1 - static_cast<int>(s.y)), {255, 0, 0})) return true;
+        return false;
+    }
 
     static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     static SDL_Event Mouse(Uint32 type, int x, int y) {
@@ -123,6 +131,7 @@ protected:
     }
 
     SdlBackend backend;
+    bool debugDraw = false;  // for the engine that Open makes
     std::unique_ptr<Engine> engine;
     std::vector<std::uint32_t> pixels;
     int width = 0, height = 0;
@@ -221,22 +230,44 @@ TEST_F(Window, ScreenshotIsTheKeptFrameAsABmp) {
 }
 
 TEST_F(Window, DebugRaysLastTheirTimeAndAtLeastOneFrame) {
+    debugDraw = true;
     Open(1200, 540);
     Show([](Scene&) {});
     Log::DrawRay(-2, -1, 0, 0, 2, 0, 60);
     Log::DrawRay(2, -1, 0, 0, 2, 0, 0);
     Frame();
-    auto redNear = [this](Vector3 world) {
-        Vector3 s = Camera::main()->WorldToScreenPoint(world);
-        for (int dx = -1; dx <= 1; ++dx)
-            if (Near(At(static_cast<int>(s.x) + dx, height - 1 - static_cast<int>(s.y)), {255, 0, 0})) return true;
-        return false;
-    };
-    EXPECT_TRUE(redNear({-2, 0, 0}));
-    EXPECT_TRUE(redNear({2, 0, 0}));
+    EXPECT_TRUE(RedNear({-2, 0, 0}));
+    EXPECT_TRUE(RedNear({2, 0, 0}));
     Frame();
-    EXPECT_TRUE(redNear({-2, 0, 0}));
-    EXPECT_FALSE(redNear({2, 0, 0}));
+    EXPECT_TRUE(RedNear({-2, 0, 0}));
+    EXPECT_FALSE(RedNear({2, 0, 0}));
+}
+
+TEST_F(Window, DebugRaysAreNeverDrawnUnlessAskedFor) {
+    Open(1200, 540);
+    Show([](Scene&) {});
+    Log::DrawRay(-2, -1, 0, 0, 2, 0, 60);
+    Frame();
+    EXPECT_FALSE(RedNear({-2, 0, 0}));
+}
+
+TEST_F(Window, AClickInsideOneFrameArrivesAsAPressAndThenARelease) {
+    Open(1200, 540);
+    InputSnapshot in;
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 40));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 100, 40));
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 300, 40));
+    backend.BeginFrame(in);
+    EXPECT_TRUE(in.mouseDown && in.mouseHeld && !in.mouseUp);
+    EXPECT_EQ(in.mousePosition, Vector2(100, 540 - 1 - 40)) << "where it was pressed";
+    backend.BeginFrame(in);
+    EXPECT_TRUE(in.mouseUp && !in.mouseHeld && !in.mouseDown);
+    EXPECT_EQ(in.mousePosition, Vector2(100, 540 - 1 - 40));
+    backend.BeginFrame(in);
+    EXPECT_TRUE(in.mouseDown && in.mouseHeld && !in.mouseUp);
+    EXPECT_EQ(in.mousePosition, Vector2(300, 540 - 1 - 40));
+    backend.BeginFrame(in);
+    EXPECT_TRUE(!in.mouseDown && in.mouseHeld && !in.mouseUp);
 }
 
 TEST_F(Window, MouseAndKeysArriveWithTheOriginAtTheBottomLeft) {

@@ -184,8 +184,16 @@ double SdlBackend::BeginFrame(InputSnapshot& input) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event, input);
 
-    input.mouseHeld = mouseHeld_;
     input.mousePosition = mousePosition_;
+    if (!buttonEdges_.empty()) {
+        const ButtonEdge edge = buttonEdges_.front();
+        buttonEdges_.pop_front();
+        mouseHeld_ = edge.down;
+        (edge.down ? input.mouseDown : input.mouseUp) = true;
+        // The pointer is reported where the edge happened while later ones still wait.
+        if (!buttonEdges_.empty()) input.mousePosition = edge.position;
+    }
+    input.mouseHeld = mouseHeld_;
     if (touch_) input.touches.push_back({touch_->position, touch_->phase});
     return elapsed;
 }
@@ -229,13 +237,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputSnapshot& input) {
             if (e.button.button != SDL_BUTTON_LEFT) break;
             mousePosition_ = FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             if (TakenByAd(e, mousePosition_)) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                input.mouseDown = true;
-                mouseHeld_ = true;
-            } else {
-                input.mouseUp = true;
-                mouseHeld_ = false;
-            }
+            buttonEdges_.push_back({e.type == SDL_MOUSEBUTTONDOWN, mousePosition_});
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

@@ -59,6 +59,10 @@ private:
         double until;
         bool drawn = false;
     };
+    struct ButtonEdge {
+        bool down;
+        Vector2 position;
+    };
     struct TrackedTouch {
         std::int64_t finger = 0;
         Vector2 position;
@@ -98,6 +102,9 @@ private:
     std::deque<bool> pauseChanges_;
     bool mouseHeld_ = false;
     Vector2 mousePosition_;
+    // Presses and releases not yet reported: one a frame, so a click inside one frame is seen
+    // as a press and then a release, never as both at once.
+    std::deque<ButtonEdge> buttonEdges_;
     std::optional<TrackedTouch> touch_;
     std::unique_ptr<SdlAdOverlay> ad_;
     bool mouseOnAd_ = false;
