@@ -1,6 +1,7 @@
 #include "app/CommandLine.hpp"
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -17,6 +18,9 @@ bool ParseSeconds(const std::string& text, double& out) {
     return ParseNumber(text, out) && std::isfinite(out) && out > 0;
 }
 
+// An hour: far beyond any turn a player takes, and the slider still moves visibly.
+constexpr double kMaxTurnTimeout = 3600;
+
 bool ParseWindow(const std::string& text, int& w, int& h) {
     auto x = text.find('x');
     if (x == std::string::npos) return false;
@@ -32,9 +36,15 @@ const char* UsageText() {
            "  --seed N          the same seed gives the same deal and the same match\n"
            "  --matches N       play N matches in a row (headless)\n"
            "  --max-seconds S   stop a headless run after S seconds of game time (exit code 3)\n"
-           "  --turn-timeout S  seconds of game time the human has for a turn (default 30)\n"
+           "  --turn-timeout S  seconds of game time the human has for a turn, at most 3600 (default 30)\n"
            "  --prefs PATH      the key-value store file\n"
-           "  --window WxH      window size in pixels (default 1200x540)\n";
+           "  --window WxH      window size in pixels (default 1200x540)\n"
+           "debugging keys in the window: t logs one reading of your rack, d logs the melds on the table\n";
+}
+
+bool DebugDrawWanted() {
+    const char* flag = std::getenv("OKEY_DEBUG_DRAW");
+    return flag && std::strcmp(flag, "1") == 0;
 }
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
@@ -62,7 +72,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
             if (!value(v) || !ParseSeconds(v, o.maxSeconds)) return {std::nullopt, "--max-seconds needs a positive number"};
         } else if (arg == "--turn-timeout") {
             double s = 0;
-            if (!value(v) || !ParseSeconds(v, s) || s > 1e6) return {std::nullopt, "--turn-timeout needs a positive number"};
+            if (!value(v) || !ParseSeconds(v, s) || s > kMaxTurnTimeout)
+                return {std::nullopt, "--turn-timeout needs a positive number of seconds, at most 3600"};
             o.turnTimeout = static_cast<float>(s);
         } else if (arg == "--prefs") {
             if (!value(v) || v.empty()) return {std::nullopt, "--prefs needs a path"};

@@ -22,3 +22,5 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(int argc, const char* const* argv);
 const char* UsageText();
+// Development drawing on the screen, asked for with OKEY_DEBUG_DRAW=1 in the environment.
+bool DebugDrawWanted();

@@ -1,10 +1,13 @@
 #include "app/MatchDriver.hpp"
+#include "app/AdsSettings.hpp"
 #include "platform/Button.hpp"
 #include "platform/Engine.hpp"
 #include "scenes/Scenes.hpp"
 
 MatchDriver::MatchDriver(Engine& engine, const Options& options) : engine_(engine), options_(options) {
-    RegisterScenes(engine, SceneSettings{options.turnTimeout});
+    SceneSettings settings{options.turnTimeout};
+    settings.adsAppKey = LoadAdsAppKey(engine.log());
+    RegisterScenes(engine, settings);
     engine.LoadScene(kTableScene);
 }
 

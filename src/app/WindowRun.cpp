@@ -1,14 +1,19 @@
 #include "app/WindowRun.hpp"
+#include "app/LogFile.hpp"
 #include <cstdio>
 #include <random>
+#include "app/AdsSettings.hpp"
 #include "platform/Engine.hpp"
 #include "platform/KeyValueStore.hpp"
+#include "platform/QuitSignals.hpp"
 #include "scenes/Scenes.hpp"
 
 #ifdef OKEY_HAS_WINDOW
 #include "platform/sdl/SdlBackend.hpp"
 
 int RunWindow(const Options& options) {
+    // Before the window opens: SDL then leaves these signals to us instead of taking them over.
+    QuitSignals signals;
     SdlBackend backend;
     std::string error;
     if (!backend.Open(options.windowWidth, options.windowHeight, &error)) {
@@ -18,12 +23,22 @@ int RunWindow(const Options& options) {
     EngineConfig config;
     config.seed = options.seed ? *options.seed : std::random_device{}();
     config.storePath = options.prefsPath.empty() ? KeyValueStore::DefaultPath() : options.prefsPath;
+    config.debugDraw = DebugDrawWanted();
+    LogFile logFile;  // outlives the engine, whose log writes to it
     Engine engine(backend, config);
-    RegisterScenes(engine, SceneSettings{options.turnTimeout});
+    const std::string logPath = LogFile::PathBeside(config.storePath);
+    if (logFile.Open(logPath)) std::fprintf(stderr, "okey: the development log is in %s\n", logPath.c_str());
+    else std::fprintf(stderr, "okey: cannot write %s; the development log stays here\n", logPath.c_str());
+    engine.log().SetSink([&logFile](LogLevel level, const std::string& m) { logFile.Write(level, m); });
+    SceneSettings settings{options.turnTimeout};
+    settings.adsAppKey = LoadAdsAppKey(engine.log());
+    RegisterScenes(engine, settings);
     engine.LoadScene(kTableScene);
-    while (!backend.QuitRequested()) engine.RunFrame();
+    // A quit signal ends the game as closing the window does.
+    while (!backend.QuitRequested() && !QuitSignals::Received()) engine.RunFrame();
     engine.Quit();
-    return 0;
+    const int signal = QuitSignals::Received();
+    return signal ? QuitSignals::ExitStatus(signal) : 0;
 }
 #else
 int RunWindow(const Options&) {

@@ -4,6 +4,7 @@
 #include "platform/Input.hpp"
 #include "platform/Math.hpp"
 
+class AdOverlay;
 class Scene;
 
 // What the engine needs of the machine it runs on: a clock, input, a screen and drawing.
@@ -22,4 +23,6 @@ public:
     virtual bool QuitRequested() const { return false; }
     // A change of the application's pause state (true when it goes to the background), once.
     virtual std::optional<bool> TakePauseChange() { return std::nullopt; }
+    // Where interstitial ads are drawn; none without a window.
+    virtual AdOverlay* adOverlay() { return nullptr; }
 };

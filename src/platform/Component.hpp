@@ -6,6 +6,12 @@
 class GameObject;
 class Transform;
 
+// One address per component class: an exact-type lookup is a pointer compare, not a cast.
+template <class T>
+struct ComponentTypeKey {
+    static constexpr char key = 0;
+};
+
 // Base of every component. The hooks are called by the engine's frame loop.
 class Component {
 public:
@@ -39,13 +45,16 @@ public:
         return hooks;
     }
     unsigned hooks() const { return hooks_; }
+    const void* typeKey() const { return typeKey_; }
 
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
+    bool created_ = false;  // OnCreate has run
     bool started_ = false;
     unsigned hooks_ = AllHooks;
+    const void* typeKey_ = nullptr;
 };
 
 // Gives a component class the copy that template instantiation needs.

@@ -19,7 +19,12 @@ Engine::Engine(Backend& backend, EngineConfig config) : backend_(backend), confi
         hookListsStale_ = collidersStale_ = true;
         if (!building_) BringLive(o);
     };
+    scene_.onAttached_ = [this](GameObject& o, Component& c) {
+        hookListsStale_ = collidersStale_ = true;
+        if (o.live_) BringLive(c);
+    };
     store_.Open(config_.storePath);
+    ads_.SetOverlay(backend_.adOverlay());
 }
 
 Engine::~Engine() {
@@ -45,24 +50,42 @@ void Engine::LoadScene(const std::string& name) {
     pendingScene_ = name;
 }
 
+// Each component once, whether its object came with the scene, was made by a hook meanwhile
+// or got the component later.
 void Engine::BringLive(GameObject& o) {
     o.live_ = true;
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        c.OnCreate();
-        if (o.active_) c.OnEnable();
-        pendingStart_.push_back(&c);
-    }
+    for (std::size_t i = 0; i < o.components_.size(); ++i)
+        if (!o.components_[i]->created_) BringLive(*o.components_[i]);
+}
+
+void Engine::BringLive(Component& c) {
+    c.created_ = true;
+    c.OnCreate();
+    if (c.owner_->active_) c.OnEnable();
+    pendingStart_.push_back(&c);
+}
+
+template <class Gone>
+void Engine::DropObjects(Gone gone) {
+    auto& objects = scene_.objects_;
+    bool any = false;
+    for (auto& o : objects)
+        if (gone(*o)) { ReleaseObject(*o); any = true; }
+    if (!any) return;
+    // The children that stay would point at freed memory; they lose their parent.
+    for (auto& o : objects)
+        if (o->parent_ && gone(*o->parent_) && !gone(*o)) o->parent_ = nullptr;
+    std::erase_if(objects, [&gone](auto& o) { return gone(*o); });
+    scene_.cache_.clear();
+    hookListsStale_ = collidersStale_ = true;
 }
 
 void Engine::DoLoad(const std::string& name) {
     auto& objects = scene_.objects_;
-    for (auto& o : objects)
-        if (!o->kept_) ReleaseObject(*o);
-    objects.erase(std::remove_if(objects.begin(), objects.end(), [](auto& o) { return !o->kept_; }), objects.end());
-    scene_.cache_.clear();
+    DropObjects([](const GameObject& o) { return !o.kept_; });
+    // A template's sequences would resume on freed memory.
+    for (auto& t : scene_.templates_) ReleaseObject(*t);
     scene_.templates_.clear();
-    hookListsStale_ = collidersStale_ = true;
     std::size_t firstNew = objects.size();
     scene_.name_ = name;
     clock_.levelLoadTime = clock_.time;
@@ -120,8 +143,9 @@ void Engine::ForEachWithHook(unsigned hook, F&& f) {
     if (hookListsStale_) RebuildHookLists();
     // Objects made during the pass join from the next pass; none goes before the frame's end.
     const std::vector<Component*>& list = hook == Component::FrameHook ? frameList_ : physicsList_;
+    // A component made since the last start-up pass waits for its OnStart.
     for (Component* c : list)
-        if (c->owner_->activeInHierarchy()) f(*c);
+        if (c->started_ && c->owner_->activeInHierarchy()) f(*c);
 }
 
 template <class F>
@@ -218,6 +242,7 @@ void Engine::RunFrame() {
     // 8. End of frame.
     ResumeWhere([](const Sequence::promise_type& p, const Clock&) { return p.wait == Sequence::WaitKind::EndOfFrame; });
     DestroyMarked();
+    ads_.Advance(clock_.realtime);
 }
 
 void Engine::ResumeWhere(bool (*due)(const Sequence::promise_type&, const Clock&)) {
@@ -257,18 +282,9 @@ void Engine::Suspend(Sequence::Handle h, Sequence::WaitKind kind, double seconds
 void Engine::DestroyMarked() {
     if (!scene_.destructionPending_) return;
     scene_.destructionPending_ = false;
-    auto& objects = scene_.objects_;
-    bool any = false;
-    for (auto& o : objects)
-        if (o->destroyed_) { ReleaseObject(*o); any = true; }
-    if (!any) return;
-    // Children of a destroyed object would point at freed memory; they lose their parent.
-    for (auto& o : objects)
-        if (o->parent_ && o->parent_->destroyed_ && !o->destroyed_) o->parent_ = nullptr;
-    std::erase_if(objects, [](auto& o) { return o->destroyed_; });
-    scene_.cache_.clear();
-    hookListsStale_ = collidersStale_ = true;
+    DropObjects([](const GameObject& o) { return o.destroyed_; });
 }
+
 
 void Engine::Quit() {
     ForEachActiveComponent([](Component& c) { c.OnQuit(); });
@@ -301,6 +317,8 @@ bool Input::GetMouseButton(int b) { return b == 0 && Engine::Current().input().m
 bool Input::GetMouseButtonUp(int b) { return b == 0 && Engine::Current().input().mouseUp; }
 Vector2 Input::mousePosition() { return Engine::Current().input().mousePosition; }
 bool Input::GetKeyDown(char k) { return Engine::Current().input().keysDown.find(k) != std::string::npos; }
+
+AdsSdk& Ads::Sdk() { return Engine::Current().ads(); }
 
 void SceneManager::LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
 const std::string& SceneManager::activeSceneName() { return Engine::Current().scene().name(); }

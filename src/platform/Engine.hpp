@@ -6,6 +6,7 @@
 #include "platform/Backend.hpp"
 #include "platform/Input.hpp"
 #include "platform/KeyValueStore.hpp"
+#include "platform/LocalAdsSdk.hpp"
 #include "platform/Log.hpp"
 #include "platform/Random.hpp"
 #include "platform/Scene.hpp"
@@ -18,6 +19,7 @@ struct EngineConfig {
     std::string storePath;  // empty: the store is not kept on disk
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 0.25f;  // a long stall is not replayed all at once
+    bool debugDraw = false;  // development drawing (debug rays) reaches the screen only when asked for
 };
 
 struct Clock {
@@ -58,7 +60,10 @@ public:
     RandomGenerator& random() { return random_; }
     KeyValueStore& store() { return store_; }
     Logger& log() { return log_; }
+    // The advertising SDK; it outlives every scene load.
+    LocalAdsSdk& ads() { return ads_; }
     std::uint64_t frameCount() const { return frameCount_; }
+    bool debugDraw() const { return config_.debugDraw; }
 
     // Timed sequences.
     void StartSequence(Component& owner, Sequence sequence);
@@ -75,11 +80,14 @@ private:
     };
     void DoLoad(const std::string& name);
     void BringLive(GameObject& object);
+    void BringLive(Component& component);
     void StartPending();
     void RunButtons();
     void ResumeWhere(bool (*due)(const Sequence::promise_type&, const Clock&));
     void Resume(Sequence::Handle handle);
     void DestroyMarked();
+    // Frees the objects `gone` picks, with their sequences; the others forget them as parent.
+    template <class Gone> void DropObjects(Gone gone);
     void ReleaseObject(GameObject& object);
     template <class F> void ForEachActiveComponent(F&& f);
     // Components whose class has this hook, in creation order, skipping inactive objects.
@@ -94,6 +102,7 @@ private:
     RandomGenerator random_;
     KeyValueStore store_;
     Logger log_;
+    LocalAdsSdk ads_{log_};  // after the log it writes to, and gone before the scene's components
     std::map<std::string, SceneBuilder> builders_;
     std::string pendingScene_;
     bool building_ = false;

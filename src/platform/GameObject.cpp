@@ -1,5 +1,6 @@
 #include "platform/GameObject.hpp"
 #include <stdexcept>
+#include "platform/Scene.hpp"
 
 Component::~Component() = default;
 
@@ -8,13 +9,15 @@ Transform& Component::transform() const { return owner_->transform; }
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     components_.push_back(std::move(c));
+    if (scene_) scene_->Attached(*this, *components_.back());
 }
 
 void GameObject::SetActive(bool active) {
     bool wasActive = active_;
     active_ = active;
-    if (live_ && active && !wasActive)
-        for (auto& c : components_) c->OnEnable();
+    if (active && !wasActive)
+        for (auto& c : components_)
+            if (c->created_) c->OnEnable();
 }
 
 std::unique_ptr<GameObject> GameObject::Copy() const {
@@ -25,7 +28,7 @@ std::unique_ptr<GameObject> GameObject::Copy() const {
     for (auto& c : components_) {
         auto clone = c->Clone();
         if (!clone) throw std::logic_error("component on template '" + name + "' cannot be copied");
-        clone->started_ = false;
+        clone->created_ = clone->started_ = false;
         copy->Attach(std::move(clone));
     }
     return copy;

@@ -5,6 +5,8 @@
 #include "platform/Component.hpp"
 #include "platform/Transform.hpp"
 
+class Scene;
+
 class GameObject {
 public:
     explicit GameObject(std::string name = "GameObject") : name(std::move(name)), transform(this) {}
@@ -19,6 +21,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         c->hooks_ = Component::HooksOf<T>();
+        c->typeKey_ = &ComponentTypeKey<T>::key;
         T& ref = *c;
         Attach(std::move(c));
         return ref;
@@ -26,6 +29,9 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        // The exact class first: lookups of a concrete component are the common case.
+        for (auto& c : components_)
+            if (c->typeKey_ == &ComponentTypeKey<T>::key) return static_cast<T*>(c.get());
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
@@ -53,9 +59,10 @@ private:
     void Attach(std::unique_ptr<Component> c);
 
     std::vector<std::unique_ptr<Component>> components_;
+    Scene* scene_ = nullptr;  // none for a template or a free-standing object
     GameObject* parent_ = nullptr;
     bool active_ = true;
     bool destroyed_ = false;
     bool kept_ = false;
-    bool live_ = false;  // created hooks have run
+    bool live_ = false;  // brought into the scene: components added from now on are brought live at once
 };

@@ -21,5 +21,7 @@ void Log::Warning(const std::string& m) { Engine::Current().log().Write(LogLevel
 void Log::Error(const std::string& m) { Engine::Current().log().Write(LogLevel::Error, m); }
 
 void Log::DrawRay(float x, float y, float z, float dx, float dy, float dz, float seconds) {
-    Engine::Current().backend().DrawRay({x, y, z}, {dx, dy, dz}, seconds);
+    Engine& engine = Engine::Current();
+    // A drawing aid for development; the player never sees it.
+    if (engine.debugDraw()) engine.backend().DrawRay({x, y, z}, {dx, dy, dz}, seconds);
 }

@@ -21,6 +21,7 @@ public:
     static void Info(const std::string& message);
     static void Warning(const std::string& message);
     static void Error(const std::string& message);
-    // A debug ray is a drawing aid of the window; headless it does nothing.
+    // A debug ray is a drawing aid of the window, shown only with EngineConfig::debugDraw;
+    // headless it does nothing.
     static void DrawRay(float x, float y, float z, float dx, float dy, float dz, float seconds);
 };

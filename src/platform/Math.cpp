@@ -1,4 +1,5 @@
 #include "platform/Math.hpp"
+#include <utility>
 
 namespace {
 Quaternion AxisAngle(float ax, float ay, float az, float deg) {
@@ -27,4 +28,17 @@ Vector3 Quaternion::operator*(Vector3 v) const {
     };
     Vector3 t = cross(q, v) * 2.0f;
     return v + t * w + cross(q, t);
+}
+
+float RelativeLuminance(Color c) {
+    auto linear = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+float ContrastRatio(Color a, Color b) {
+    float la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    if (la < lb) std::swap(la, lb);
+    return (la + 0.05f) / (lb + 0.05f);
 }

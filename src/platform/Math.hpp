@@ -53,6 +53,11 @@ struct Color {
     static Color Black() { return {0, 0, 0, 1}; }
 };
 
+// Relative luminance of an sRGB colour, 0 for black to 1 for white (alpha is ignored).
+float RelativeLuminance(Color c);
+// How far apart two colours read, from 1 (the same) to 21 (black on white); text wants 4.5 or more.
+float ContrastRatio(Color a, Color b);
+
 // A rectangle of fractions or units; origin at the bottom left.
 struct Rect {
     float x = 0, y = 0, width = 1, height = 1;

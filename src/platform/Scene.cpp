@@ -20,8 +20,15 @@ GameObject& Scene::Instantiate(const GameObject& original, Vector3 position, Qua
 
 void Scene::Bring(std::unique_ptr<GameObject> object) {
     cache_.clear();
+    object->scene_ = this;
     objects_.push_back(std::move(object));
     if (onBrought_) onBrought_(*objects_.back());
+}
+
+// A component added to an object already in the scene: the lookups must see it at once.
+void Scene::Attached(GameObject& object, Component& component) {
+    cache_.clear();
+    if (onAttached_) onAttached_(object, component);
 }
 
 void Scene::Destroy(GameObject& object) {

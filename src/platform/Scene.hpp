@@ -51,10 +51,13 @@ public:
 
 private:
     friend class Engine;
+    friend class GameObject;
     void Bring(std::unique_ptr<GameObject> object);
+    void Attached(GameObject& object, Component& component);
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> templates_;
     std::function<void(GameObject&)> onBrought_;
+    std::function<void(GameObject&, Component&)> onAttached_;
     mutable std::unordered_map<std::type_index, void*> cache_;
     bool destructionPending_ = false;
     std::string name_;

@@ -156,6 +156,11 @@ void DragDrop2D::OnTouchDown() {
         HumanSeat()->playerTiles.push_back(MakeTile(&self, ph->color, ph->number));
     }
 
+    // A bot's discard animation may still be pulling this piece toward its spot (the human takes
+    // seat 3's discard the moment the turn passes): from now on the pointer moves it.
+    for (Bot* bot : gameManager->bots)
+        if (bot->passAnimPlaying && bot->randomTile && bot->randomTile->Obj == &self) bot->passAnimPlaying = false;
+
     Vector3& position = transform().position;
     position.z = kPickedUpDepth;
     offset = position - pressPoint;

@@ -72,6 +72,7 @@ private:
                                      const PieceGroup& nonSequentialPH);
     TileRef RecordOf(const PieceHandler* handler) const;
     void DebugPlayerTiles();
-    static int SeriPuaniHesapla(const TileGroup& seri);
+    static int SeriPuaniHesapla(const std::vector<Tile*>& seri);
+    TileGroup AsHeldRecords(const std::vector<Tile*>& tiles) const;
     static int CalculateGroupValue(const TileGroup& group);
 };

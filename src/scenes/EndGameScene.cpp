@@ -1,4 +1,5 @@
 #include "platform/Button.hpp"
+#include "platform/Camera.hpp"
 #include "platform/Label.hpp"
 #include "scenes/SceneKit.hpp"
 #include "scenes/Scenes.hpp"
@@ -7,8 +8,11 @@
 
 using namespace scenekit;
 
+const Color kScoreboardBackground{0.03f, 0.06f, 0.045f, 1};
+
 void BuildEndGameScene(Scene& scene) {
-    AddCamera(scene);
+    // A dark board, so that the green first line and the red others read clearly.
+    AddCamera(scene).GetComponent<Camera>()->background = kScoreboardBackground;
     AddLabel(scene, "Title", {0, 3.6f, 0}, "Sonuçlar", 0.7f);
     GameObject& board = Place(scene, "EndGameManager", {0, 0, 0});
     auto& manager = board.AddComponent<EndGameManager>();

@@ -1,5 +1,6 @@
 #include <array>
 #include <functional>
+#include "ads/AdManager.hpp"
 #include "bot/Bot.hpp"
 #include "platform/BoxCollider2D.hpp"
 #include "platform/Button.hpp"
@@ -262,4 +263,7 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
                                            [&player] { player.CloseWarningPanelAc(); });
     isle.warningPanels = &WarningPanel(scene, "IsleWarningPanel", {0, 0.8f, -3.1f}, "İşlenemez",
                                        [&isle] { isle.CloseWarningPanel(); });
+
+    // Interstitial ads, when the deployment gives the advertising key.
+    if (settings.adsAppKey) Place(scene, "AdManager", {0, 0, 0}).AddComponent<AdManager>(*settings.adsAppKey);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 #include "app/CommandLine.hpp"
@@ -30,7 +31,8 @@ TEST(CommandLineTest, RefusesBadInputWithAReason) {
     const std::vector<std::vector<const char*>> cases = {
         {"--bogus"},           {"--seed"},          {"--seed", "abc"},        {"--seed", "-1"},
         {"--seed", "12x"},     {"--matches", "0"},  {"--matches", "two"},     {"--max-seconds", "0"},
-        {"--max-seconds", "nan"}, {"--max-seconds", "inf"}, {"--turn-timeout", "-3"}, {"--prefs"},
+        {"--max-seconds", "nan"}, {"--max-seconds", "inf"}, {"--turn-timeout", "-3"}, {"--turn-timeout", "3601"},
+        {"--turn-timeout", "1e9"}, {"--prefs"},
         {"--window", "1200"},  {"--window", "0x540"}, {"--window", "12x5"},   {"--window", "axb"},
         {"headless"},
     };
@@ -39,6 +41,31 @@ TEST(CommandLineTest, RefusesBadInputWithAReason) {
         EXPECT_FALSE(r.options) << args[0];
         EXPECT_FALSE(r.error.empty()) << args[0];
     }
+}
+
+TEST(CommandLineTest, TheTurnTimeOutIsAtMostAnHourAndTheHelpSaysSo) {
+    auto r = Parse({"--turn-timeout", "3600"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_FLOAT_EQ(r.options->turnTimeout, 3600);
+    auto tooLong = Parse({"--turn-timeout", "3600.5"});
+    EXPECT_FALSE(tooLong.options);
+    EXPECT_NE(tooLong.error.find("at most 3600"), std::string::npos) << tooLong.error;
+    EXPECT_NE(std::string(UsageText()).find("--turn-timeout S  seconds of game time the human has for a turn, at most 3600"),
+              std::string::npos);
+}
+
+TEST(CommandLineTest, DebugDrawingIsAskedForWithOkeyDebugDrawOne) {
+    const char* before = std::getenv("OKEY_DEBUG_DRAW");
+    const std::string kept = before ? before : "";
+    const std::pair<const char*, bool> cases[] = {{nullptr, false}, {"1", true}, {"0", false}, {"", false}, {"yes", false}};
+    for (auto [value, wanted] : cases) {
+        SCOPED_TRACE(value ? value : "unset");
+        if (value) ::setenv("OKEY_DEBUG_DRAW", value, 1);
+        else ::unsetenv("OKEY_DEBUG_DRAW");
+        EXPECT_EQ(DebugDrawWanted(), wanted);
+    }
+    if (before) ::setenv("OKEY_DEBUG_DRAW", kept.c_str(), 1);
+    else ::unsetenv("OKEY_DEBUG_DRAW");
 }
 
 class HeadlessRunTest : public ::testing::Test {

@@ -54,6 +54,13 @@ TEST_F(BotLayOffTest, LaysOffOneLooseOrWeakTileOntoTheFirstMeldThatTakesIt) {
          {{1, {blue(2), blue(3), blue(4)}}, {1, red678}}, {red(9), black(1)}, 0, 1, 1, false, 45},
         {"a weak-group tile when no loose tile fits", {{2, {blue(9), blue(10), blue(11)}}},
          {red(1), blue(7), blue(8)}, 2, 2, 0, true, 40, 3},
+        // A set led by a joker whose record carries 5: the two passes read different tiles of it.
+        {"loose pass: the set's first non-joker decides", {{3, {joker(5), blue(7), red(7)}}}, {yellow(7), black(1)},
+         0, 3, 0, false, 35},
+        {"weak pass: the set's first tile decides, joker or not, so no 7",
+         {{3, {joker(5), blue(7), red(7)}}}, {yellow(7), yellow(8), black(1)}, -1},
+        {"weak pass: the set's first tile decides, so a 5 goes behind the 7s",
+         {{3, {joker(5), blue(7), red(7)}}}, {yellow(5), yellow(6), black(1)}, 0, 3, 0, false, 25},
     };
     for (const LayOffCase& c : cases) {
         SCOPED_TRACE(c.what);

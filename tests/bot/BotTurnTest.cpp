@@ -76,6 +76,28 @@ TEST_F(BotTurnTest, ADiscardThatDoesNotRaiseTheMeldValueIsPutBackAndTheMiddleDra
     EXPECT_EQ(Cover(3).transform.position, Vector3(0, 0, 0));
 }
 
+TEST_F(BotTurnTest, ATrialReadingLeavesTheJokersNewValueWhenTheDiscardIsPutBack) {
+    StartHand(2);
+    Bot& bot = BotAt(2);
+    bot.isOpened = true;
+    bot.isDouble = false;
+    // The joker stands in front of red 11-12-13; with blue 3 beside black 3 the trial reading
+    // makes it a 3 in a set of threes, which is worth less, so blue 3 goes back.
+    auto hand = Give(bot, {red(11), red(12), red(13), black(3), joker()});
+    BotProbe::ArrangeTiles(bot);
+    ASSERT_EQ(hand[4]->Number, 10);
+    TileRef discard = Discard(1, blue(3));
+
+    BotProbe::DrawTile(bot);
+
+    EXPECT_FALSE(ContainsRecord(bot.botTiles, discard)) << "put back";
+    EXPECT_FALSE(Spot(1).lastTile);
+    EXPECT_FLOAT_EQ(Scores()[1], 0);
+    EXPECT_EQ(bot.botTiles.size(), 6u) << "drew from the middle instead";
+    EXPECT_EQ(hand[4]->Number, 3);
+    EXPECT_EQ(hand[4]->Obj->GetComponent<PieceHandler>()->number, 3);
+}
+
 TEST_F(BotTurnTest, AJokerDiscardIsTakenFreeOnlyByAnOpenedBot) {
     struct JokerCase {
         const char* what;
@@ -260,6 +282,7 @@ TEST_F(BotTurnTest, TheDiscardPrefersLooseThenWeakThenStrongTilesThatNoMeldTakes
         int discarded;  // position in the hand
         float fine;
         int warnings;
+        int handNumber = 2;  // 1, 5 and 9 are riziko hands
     };
     const DiscardCase cases[] = {
         {"the first loose tile that is not islek", {}, {joker(), red(5)}, 1, 0, 0},
@@ -271,10 +294,13 @@ TEST_F(BotTurnTest, TheDiscardPrefersLooseThenWeakThenStrongTilesThatNoMeldTakes
          {{blue(2), blue(3), blue(4), blue(5)}, {blue(8), blue(9), blue(10)}}, {red(3), red(4), blue(6), blue(7)}, 0, 0, 0},
         {"strong groups only: the last one's free tile, with a warning each",
          {}, {red(3), red(4), red(5), blue(7), blue(8), blue(9)}, 3, 0, 2},
+        {"a joker, the first held tile, when every loose tile is islek: fined", {{red(3), red(4), red(5)}},
+         {joker(), red(2)}, 0, 250, 0},
+        {"the same in a riziko hand", {{red(3), red(4), red(5)}}, {joker(), red(2)}, 0, 500, 0, 1},
     };
     for (const DiscardCase& c : cases) {
         SCOPED_TRACE(c.what);
-        StartHand(2);
+        StartHand(c.handNumber);
         for (auto& meld : c.melds) AddMeld(3, meld);
         Bot& bot = BotAt(2);
         bot.isDouble = false;
@@ -321,6 +347,39 @@ TEST_F(BotTurnTest, DiscardsComeToRestEachNearerTheViewer) {
         EXPECT_EQ(piece->transform.position.y, spot.y);
         EXPECT_FLOAT_EQ(piece->transform.position.z, spot.z + depth);
     }
+}
+
+TEST_F(BotTurnTest, TakingTheLeftDiscardInTheFirstFramesEndsItsDiscardAnimation) {
+    StartHand(2);
+    Bot& seat3 = BotAt(3);
+    // Slow enough that a touch where the tile is now still meets it a frame later.
+    seat3.animSpeed = 3;
+    Give(seat3, {red(1), blue(5), black(9)});
+    Find<TurnSystem>().currentPlayerIndex = 3;
+    BotProbe::PassTurn(seat3);
+    ASSERT_TRUE(Game().playersTurn);
+    ASSERT_TRUE(seat3.passAnimPlaying);
+    GameObject* piece = seat3.randomTile->Obj;
+    const Vector3 touched = piece->transform.position;
+
+    Touch(touched, TouchPhase::Began);
+    auto& held = Find<Player>().playerTiles;
+    ASSERT_EQ(held.size(), 15u);
+    EXPECT_EQ(held.back()->Obj, piece);
+    EXPECT_FLOAT_EQ(Scores()[3], 5) << "the take is charged as ever";
+    EXPECT_FALSE(seat3.passAnimPlaying);
+    const Vector3 underPointer = piece->transform.position;
+    for (int i = 0; i < 10; ++i) {
+        Touch(touched, TouchPhase::Stationary);
+        ASSERT_EQ(piece->transform.position, underPointer) << "frame " << i;
+    }
+
+    const Vector3 slot = Object("IstakaDestination20").transform.position;
+    Touch(slot, TouchPhase::Moved);
+    Touch(slot, TouchPhase::Ended);
+    RunFrames(30);
+    EXPECT_EQ(piece->transform.position, slot + Vector3(0, 0, -0.01f));
+    EXPECT_EQ(Spot(3).tileCount, 1) << "the discard's count stays";
 }
 
 TEST_F(BotTurnTest, TheDrawCoverWaitsForTheDiscardAndHidesWhenItArrives) {

@@ -2,8 +2,11 @@
 #include <string>
 #include <vector>
 #include "platform/BoxCollider2D.hpp"
+#include "platform/Button.hpp"
+#include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
+#include "platform/Log.hpp"
 #include "platform/Physics2D.hpp"
 #include "platform/SceneManager.hpp"
 #include "platform/Time.hpp"
@@ -253,6 +256,168 @@ TEST_F(EngineTest, TemplateCopiesHaveTheirOwnComponents) {
     EXPECT_EQ(b.GetComponent<BoxCollider2D>()->size, (Vector2{2, 3}));
     EXPECT_EQ(&a.GetComponent<BoxCollider2D>()->gameObject(), &a);
     EXPECT_EQ(a.transform.position, (Vector3{1, 2, 3}));
+}
+
+// The hooks one recorder saw, in order.
+Trace HooksOf(const Trace& trace, const std::string& id) {
+    Trace hooks;
+    for (const std::string& e : trace)
+        if (e.starts_with(id + ":")) hooks.push_back(e.substr(id.size() + 1));
+    return hooks;
+}
+
+// Each start-up hook once, all three before the first physics step or frame.
+void ExpectBroughtLiveOnce(const Trace& trace, const std::string& id) {
+    SCOPED_TRACE(id);
+    Trace hooks = HooksOf(trace, id);
+    ASSERT_GE(hooks.size(), 4u);
+    EXPECT_EQ(Trace(hooks.begin(), hooks.begin() + 3), (Trace{"create", "enable", "start"}));
+    for (std::size_t i = 3; i < hooks.size(); ++i) EXPECT_TRUE(hooks[i] == "physics" || hooks[i] == "frame") << hooks[i];
+}
+
+TEST_F(EngineTest, ObjectsMadeByAButtonOrAPhysicsStepStartBeforeTheirFirstStep) {
+    // Makes a copy of its template in its first physics step.
+    class PhysicsMaker : public Component {
+    public:
+        GameObject* templ = nullptr;
+        bool made = false;
+        void OnPhysicsStep() override {
+            if (made) return;
+            made = true;
+            Engine::Current().scene().Instantiate(*templ, {}, {});
+        }
+    };
+    GameObject* buttonObject = nullptr;
+    Load("A", [&](Scene& s) {
+        s.CreateObject("camera").transform.position = {0, 0, -10};
+        s.FindByName("camera")->AddComponent<Camera>();
+        GameObject& fromPhysics = s.CreateTemplate("fromPhysics");
+        fromPhysics.AddComponent<Recorder>(&trace, "physicsCopy");
+        s.CreateObject("maker").AddComponent<PhysicsMaker>().templ = &fromPhysics;
+        GameObject& fromButton = s.CreateTemplate("fromButton");
+        fromButton.AddComponent<Recorder>(&trace, "buttonCopy");
+        buttonObject = &s.CreateObject("button");
+        buttonObject->AddComponent<Button>().onClick = [&fromButton] {
+            Engine::Current().scene().Instantiate(fromButton, {}, {});
+        };
+    });
+    // The button's action runs at the release, before the physics steps of that frame.
+    Vector3 screen = Camera::main()->WorldToScreenPoint(buttonObject->transform.position);
+    InputSnapshot press;
+    press.mouseDown = press.mouseHeld = true;
+    press.mousePosition = {screen.x, screen.y};
+    backend.QueueInput(press);
+    InputSnapshot release;
+    release.mouseUp = true;
+    release.mousePosition = press.mousePosition;
+    backend.QueueInput(release);
+    for (int i = 0; i < 4; ++i) engine.RunFrame();
+
+    ExpectBroughtLiveOnce(trace, "physicsCopy");
+    ExpectBroughtLiveOnce(trace, "buttonCopy");
+}
+
+TEST_F(EngineTest, AnObjectMadeFromAHookDuringALoadIsBroughtLiveOnce) {
+    class CreateMaker : public Component {
+    public:
+        GameObject* templ = nullptr;
+        void OnCreate() override { Engine::Current().scene().Instantiate(*templ, {}, {}); }
+    };
+    Load("A", [this](Scene& s) {
+        GameObject& t = s.CreateTemplate("t");
+        t.AddComponent<Recorder>(&trace, "copy");
+        s.CreateObject("maker").AddComponent<CreateMaker>().templ = &t;
+        s.CreateObject("after").AddComponent<Recorder>(&trace, "after");
+    });
+    engine.RunFrame();
+    ExpectBroughtLiveOnce(trace, "copy");
+    ExpectBroughtLiveOnce(trace, "after");
+    EXPECT_EQ(engine.scene().FindAllByType<Recorder>().size(), 2u);
+}
+
+TEST_F(EngineTest, AComponentAddedLaterGetsItsStartUpHooksAndIsFoundAtOnce) {
+    class Late : public Recorder {
+    public:
+        using Recorder::Recorder;
+    };
+    GameObject* o = nullptr;
+    Load("A", [&](Scene& s) { o = &s.CreateObject("o"); });
+    Scene& scene = engine.scene();
+    ASSERT_EQ(scene.FindByType<Late>(), nullptr);  // a remembered answer that must not stay
+    ASSERT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+
+    Late& late = o->AddComponent<Late>(&trace, "late");
+    auto& box = o->AddComponent<BoxCollider2D>(Vector2{1, 1});
+    EXPECT_EQ(scene.FindByType<Late>(), &late);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), &box);
+    EXPECT_EQ(HooksOf(trace, "late"), (Trace{"create", "enable"}));
+    engine.RunFrame();
+    ExpectBroughtLiveOnce(trace, "late");
+    EXPECT_EQ(HooksOf(trace, "late").back(), "frame");
+}
+
+// Notes a tick into its own trace at the end of every frame, reaching its component each time.
+class Ticker : public CopyableComponent<Ticker> {
+public:
+    Trace* trace = nullptr;
+    Sequence Tick() {
+        while (true) {
+            trace->push_back("tick " + gameObject().name);
+            co_await WaitEndOfFrame();
+        }
+    }
+};
+
+TEST_F(EngineTest, TheSequencesOfTemplatesEndWhenALoadDropsThem) {
+    engine.RegisterScene("B", [](Scene&) {});
+    Ticker* templateTicker = nullptr;
+    Load("A", [&](Scene& s) {
+        templateTicker = &s.CreateTemplate("template").AddComponent<Ticker>();
+        templateTicker->trace = &trace;
+    });
+    templateTicker->StartSequence(templateTicker->Tick());
+    engine.RunFrame();
+    ASSERT_EQ(trace, (Trace{"tick template", "tick template"}));
+    engine.LoadScene("B");
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_EQ(trace.size(), 2u);
+    EXPECT_EQ(engine.runningSequences(), 0u);
+}
+
+TEST_F(EngineTest, AKeptObjectForgetsAParentTheLoadDrops) {
+    engine.RegisterScene("B", [](Scene&) {});
+    GameObject* child = nullptr;
+    Load("A", [&](Scene& s) {
+        GameObject& parent = s.CreateObject("parent");
+        child = &s.CreateObject("child");
+        child->SetParent(&parent);
+        s.DontDestroyOnLoad(*child);
+        parent.SetActive(false);
+    });
+    ASSERT_FALSE(child->activeInHierarchy());
+    engine.LoadScene("B");
+    engine.RunFrame();
+    ASSERT_EQ(engine.scene().FindByName("child"), child);
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_TRUE(child->activeInHierarchy());
+}
+
+TEST(DebugDrawTest, RaysReachTheBackendOnlyWhenAskedFor) {
+    class CountingBackend : public HeadlessBackend {
+    public:
+        int rays = 0;
+        void DrawRay(Vector3, Vector3, float) override { ++rays; }
+    };
+    for (bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "asked for" : "by default");
+        CountingBackend backend;
+        EngineConfig config;
+        config.debugDraw = asked;
+        Engine engine(backend, config);
+        Log::DrawRay(0, 0, 0, 0, 0, 1, 1);
+        EXPECT_EQ(backend.rays, asked ? 1 : 0);
+    }
 }
 
 TEST(TransformTest, DirectionsFollowTheRotation) {

@@ -131,6 +131,29 @@ TEST_F(DragDropTest, DrawingTakesThePileTopOnceAndClosesTheLeftDiscard) {
     EXPECT_EQ(Game().spawnedPieces.back()->transform.position, nextTop);
 }
 
+// A press is only a press when the button goes down: one made while seat 3 is still playing
+// meets the cover, and holding it on into the human's turn draws nothing either.
+TEST_F(DragDropTest, APressOnThePileDrawsOnlyWhenItBeginsAfterTheTurnHasPassed) {
+    MakeEngine(7);
+    engine().store().SetInt("currentPlayerIndex", 2);  // seat 3 starts, the human follows
+    engine().LoadScene(kTableScene);
+    RunFrames(1);
+    ASSERT_EQ(Turns().currentPlayerIndex, 3);
+    MouseDown(PilePoint());
+    for (int i = 0; i < 300 && !Game().playersTurn; ++i) MouseHeld(PilePoint());
+    ASSERT_TRUE(Game().playersTurn);
+    MouseHeld(PilePoint());
+    EXPECT_EQ(Human().playerTiles.size(), 14u);
+    EXPECT_TRUE(Game().canTakePieceFromMid);
+
+    MouseUp(PilePoint());
+    GameObject* top = Game().spawnedPieces.back();
+    MouseDown(PilePoint());
+    ASSERT_EQ(Human().playerTiles.size(), 15u);
+    EXPECT_EQ(Human().playerTiles.back()->Obj, top);
+    EXPECT_TRUE(top->GetComponent<DragDrop2D>()->dragging());
+}
+
 TEST_F(DragDropTest, TakingTheLeftDiscardChargesSeatThreeAndRecordsItBeforeOpening) {
     struct Case {
         bool opened;

@@ -28,7 +28,7 @@ protected:
         for (std::string t; in >> t;) tokens.push_back(t);
         return tokens;
     }
-    static bottest::Face FaceOf(const std::string& token) {
+    static bottest::Face FaceNamed(const std::string& token) {
         using namespace bottest;
         if (token.empty()) throw std::invalid_argument("empty token");
         if (token[0] == 'J' || token[0] == 'Q') return joker(token.size() > 1 ? std::stoi(token.substr(1)) : 0, token[0] == 'Q');
@@ -38,7 +38,7 @@ protected:
         const bool second = token.back() == '\'';
         return {static_cast<Colour>(colour), std::stoi(token.substr(1, token.size() - 1 - (second ? 1 : 0))), second};
     }
-    GameObject* PieceOf(const std::string& token) { return Make(FaceOf(token))->Obj; }
+    GameObject* PieceOf(const std::string& token) { return Make(FaceNamed(token))->Obj; }
 
     // The human's held tiles, laid on the rack as the picture shows from slot 0.
     void Rack(const std::string& picture) {
@@ -52,7 +52,7 @@ protected:
     // until the seat's next meld.
     TileGroup& Meld(int seat, const std::string& picture) {
         std::vector<bottest::Face> faces;
-        for (auto& t : Tokens(picture)) faces.push_back(FaceOf(t));
+        for (auto& t : Tokens(picture)) faces.push_back(FaceNamed(t));
         return AddMeld(seat, faces);
     }
     // The meld as a picture of its records (jokers as J or Q with the number they carry).

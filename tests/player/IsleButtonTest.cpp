@@ -8,8 +8,12 @@ protected:
     std::pair<int, int> ShownSubButtons() {
         int right = 0, left = 0;
         for (int j = 0; j < IsleButton::kSubButtons; ++j) {
-            if (Right(j).activeSelf()) EXPECT_EQ(right++, j) << "right sub-button " << j;
-            if (Left(j).activeSelf()) EXPECT_EQ(left++, j) << "left sub-button " << j;
+            if (Right(j).activeSelf()) {
+                EXPECT_EQ(right++, j) << "right sub-button " << j;
+            }
+            if (Left(j).activeSelf()) {
+                EXPECT_EQ(left++, j) << "left sub-button " << j;
+            }
         }
         return {right, left};
     }
@@ -27,14 +31,14 @@ TEST_F(IsleButtonTest, BeforeOpeningASeatButtonOnlyShowsTheWarningPanelWhichItsC
     Isle().IsleLevel = 3;
     Right(4).SetActive(true);  // left over from before: not this press's business
 
-    Press("IsleBtn2");
+    Tap("IsleBtn2");
 
     EXPECT_TRUE(Shown("IsleWarningPanel"));
     EXPECT_EQ(Isle().IsleLevel, 3);
     EXPECT_TRUE(Right(4).activeSelf());
     EXPECT_FALSE(Right(0).activeSelf());
     EXPECT_FALSE(Left(0).activeSelf());
-    Press("IsleWarningPanelClose");
+    Tap("IsleWarningPanelClose");
     EXPECT_FALSE(Shown("IsleWarningPanel"));
 }
 
@@ -54,7 +58,7 @@ TEST_F(IsleButtonTest, ASeatButtonShowsTwoSubButtonsPerMeldOneTileStepBeyondItsE
         Meld(c.seat, "b10 b11 b12 b13");
         Meld((c.seat + 1) % 4, "k9 k10 k11");  // another seat's meld gets no sub-button
 
-        Press("IsleBtn" + std::to_string(c.seat));
+        Tap("IsleBtn" + std::to_string(c.seat));
 
         EXPECT_EQ(Isle().IsleLevel, c.seat);
         EXPECT_EQ(ShownSubButtons(), std::make_pair(3, 3));
@@ -82,12 +86,12 @@ TEST_F(IsleButtonTest, RightSubButtonsLayOffAtAMeldsEndAndLeftOnesFromIndexSeven
     Meld(2, "b10 b11 b12");
     TileGroup& meld = Meld(2, "r3 r4 r5");
 
-    Press("IsleBtn2");
-    Press("SubIsleRight2");
+    Tap("IsleBtn2");
+    Tap("SubIsleRight2");
     EXPECT_EQ(Picture(meld), "r3 r4 r5 r6");
     EXPECT_EQ(ShownSubButtons(), std::make_pair(0, 0));
-    Press("IsleBtn2");
-    Press("SubIsleLeft2");
+    Tap("IsleBtn2");
+    Tap("SubIsleLeft2");
     EXPECT_EQ(Picture(meld), "r2 r3 r4 r5 r6");
 
     EXPECT_EQ(Picture(Open().tileList[2][0]), "k7 b7 y7");
@@ -102,15 +106,15 @@ TEST_F(IsleButtonTest, ThePressedSeatButtonDecidesWhoseSubButtonsShowAndWhoseMel
     TileGroup& seatOne = Meld(1, "r3' r4' r5'");
     const TileGroup& seatTwo = Open().tileList[2][0];
 
-    Press("IsleBtn2");
+    Tap("IsleBtn2");
     EXPECT_EQ(ShownSubButtons(), std::make_pair(2, 2));
-    Press("IsleBtn1");
+    Tap("IsleBtn1");
     EXPECT_EQ(Isle().IsleLevel, 1);
     EXPECT_EQ(ShownSubButtons(), std::make_pair(1, 1));
     const Vector3 end = seatOne.back()->Obj->transform.position + Vector3{0, 0.615f, 0};
     EXPECT_NEAR(Right(0).transform.position.y, end.y, 1e-4);
 
-    Press("SubIsleRight0");
+    Tap("SubIsleRight0");
     EXPECT_EQ(Picture(seatOne), "r3 r4 r5 r6");
     EXPECT_EQ(Picture(seatTwo), "r3 r4 r5");
     EXPECT_FLOAT_EQ(Scores()[1], 30);
@@ -121,15 +125,15 @@ TEST_F(IsleButtonTest, ASubButtonPressThatLaysNothingOffAndTheCloseButtonBothHid
     Meld(3, "r3 r4 r5");
     Meld(3, "y10 y11 y12");
 
-    Press("IsleBtn3");
+    Tap("IsleBtn3");
     ASSERT_EQ(ShownSubButtons(), std::make_pair(2, 2));
-    Press("SubIsleLeft1");
+    Tap("SubIsleLeft1");
     EXPECT_EQ(ShownSubButtons(), std::make_pair(0, 0));
     EXPECT_EQ(Human().isleCount, 0);
 
-    Press("IsleBtn3");
+    Tap("IsleBtn3");
     ASSERT_EQ(ShownSubButtons(), std::make_pair(2, 2));
-    Press("IsleCloseBtn");
+    Tap("IsleCloseBtn");
     EXPECT_EQ(ShownSubButtons(), std::make_pair(0, 0));
     EXPECT_EQ(Isle().IsleLevel, 3);
 }
@@ -140,14 +144,14 @@ TEST_F(IsleButtonTest, ASeatWithEightMeldsShowsTheSubButtonsOfItsFirstSevenOnly)
                            "b1 b2 b3",  "b4 b5 b6",  "b7 b8 b9",  "r3 r4 r5"};
     for (const char* m : melds) Meld(3, m);
 
-    Press("IsleBtn3");
+    Tap("IsleBtn3");
 
     EXPECT_EQ(ShownSubButtons(), std::make_pair(7, 7));
     const Vector3 start = Open().tileList[3][6].front()->Obj->transform.position;
     EXPECT_NEAR(Left(6).transform.position.x, start.x, 1e-4);
     EXPECT_NEAR(Left(6).transform.position.y, start.y + 0.615f, 1e-4);
     // The eighth meld, which a red 6 would fit, has no sub-button to press.
-    Press("SubIsleRight6");
+    Tap("SubIsleRight6");
     EXPECT_EQ(Picture(Open().tileList[3][7]), "r3 r4 r5");
     EXPECT_TRUE(Held(PieceOf("r6")));
 }

@@ -36,8 +36,8 @@ protected:
     }
     // The seat's lay-off button, then the sub-button of meld 0 at the chosen end.
     void PressEnd(const Table& t) {
-        Press("IsleBtn" + std::to_string(t.seat));
-        Press(t.first ? "SubIsleLeft0" : "SubIsleRight0");
+        Tap("IsleBtn" + std::to_string(t.seat));
+        Tap(t.first ? "SubIsleLeft0" : "SubIsleRight0");
     }
     float ScoreSum() {
         float s = 0;
@@ -90,7 +90,9 @@ TEST_F(LayOffTest, AFittingHeldTileGoesOneTileStepBeyondTheEndAndTheMeldsOwnerPa
         EXPECT_EQ(Open().subGroupType[c.table.seat][0], code);
         const std::size_t at = c.table.first ? 0 : meld.size() - 1;
         ASSERT_EQ(meld[at]->Obj, piece);
-        if (c.jokerColour) EXPECT_EQ(meld[at]->Color, c.jokerColour);
+        if (c.jokerColour) {
+            EXPECT_EQ(meld[at]->Color, c.jokerColour);
+        }
         // A new record, and the held one gone by identity; the rest of the hand untouched.
         std::vector<TileRef> rest;
         for (const TileRef& t : held)
@@ -218,9 +220,9 @@ TEST_F(LayOffTest, RefusedPressesDoNothingSilently) {
         {"in a bot's turn",
          [&] {
              SetUpTable(red6);
-             Press("IsleBtn2");
+             Tap("IsleBtn2");
              Game().playersTurn = false;
-             Press("SubIsleRight0");
+             Tap("SubIsleRight0");
          }},
         {"before the draw",
          [&] {
@@ -230,8 +232,8 @@ TEST_F(LayOffTest, RefusedPressesDoNothingSilently) {
              BotAt(2).isOpened = true;
              Meld(2, red6.meld);
              ClearLog();
-             Press("IsleBtn2");
-             Press("SubIsleRight0");
+             Tap("IsleBtn2");
+             Tap("SubIsleRight0");
          }},
         {"before the human has opened",
          [&] {
@@ -295,7 +297,7 @@ TEST_F(LayOffTest, AJokerSwapForATileBeingDraggedIsRefusedAndThePressTriesNothin
     TileGroup& meld = SetUpTable(table);
     const TileGroup before = meld;
     GameObject* red5 = PieceOf("r5");
-    Press("IsleBtn1");
+    Tap("IsleBtn1");
     // A finger holds the red 5 while the rack is laid out again under it (as an arrange press
     // does) and the mouse presses the meld's end, where the red 7 would fit too.
     Touch(red5->transform.position, TouchPhase::Began);

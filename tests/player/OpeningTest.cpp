@@ -38,7 +38,7 @@ TEST_F(OpeningTest, AFirstRunOpeningNeedsMoreThanFiftyAndMoreThanEveryOpeningOnT
         const std::vector<TileRef> held = Human().playerTiles;
         GameObject* firstPiece = PieceOnSlot(0);
 
-        Press("OpenSeriBtn");
+        Tap("OpenSeriBtn");
 
         EXPECT_TRUE(Logged("Tile Sum is: " + std::to_string(c.value)));
         EXPECT_EQ(Panel(), c.panel);
@@ -54,7 +54,7 @@ TEST_F(OpeningTest, AFirstRunOpeningNeedsMoreThanFiftyAndMoreThanEveryOpeningOnT
             EXPECT_EQ(Open().tileSums[0], 0);
             EXPECT_EQ(PieceOnSlot(0), firstPiece);
             if (c.panel) {
-                Press("OpenWarningPanelClose");
+                Tap("OpenWarningPanelClose");
                 EXPECT_FALSE(Panel());
             }
             continue;
@@ -81,7 +81,7 @@ TEST_F(OpeningTest, AFirstRunOpeningNeedsMoreThanFiftyAndMoreThanEveryOpeningOnT
 
 TEST_F(OpeningTest, ARunOpeningLogsItsValueAndItsReadingBeforeItLaysTheMeldsOut) {
     HumanDrew("k13 b13 r13 . r5 r4 r3 . y9");
-    Press("OpenSeriBtn");
+    Tap("OpenSeriBtn");
     const std::vector<std::string> expected = {
         "Tile Sum is: 51", "Strong Groups: 2", "Weak Groups: 0", "Non-Sequential Tiles: 1", "Strong Groups:", "Group:",
         "black 13",        "blue 13",          "red 13",          "Group:",                  "red 3",          "red 4",
@@ -107,7 +107,7 @@ TEST_F(OpeningTest, AFirstPairsOpeningNeedsFourPairsAndWritesHowManyThereAre) {
         HumanDrew(c.rack);
         Open().firstTileSums[2] = 90;  // a pairs opening is compared with nothing
 
-        Press("OpenCiftBtn");
+        Tap("OpenCiftBtn");
 
         const auto lines = LogFrom("Open tiles");
         ASSERT_GE(lines.size(), 2u);
@@ -139,7 +139,7 @@ TEST_F(OpeningTest, ARackOfNothingButMeldsCannotOpenSinceATileMustStayForTheDisc
         SCOPED_TRACE(button);
         HumanDrew(rack);
         const std::vector<TileRef> held = Human().playerTiles;
-        Press(button);
+        Tap(button);
         EXPECT_TRUE(Logged("Taş kalmadı, açamazsınız"));
         EXPECT_FALSE(Logged("Open tiles"));
         EXPECT_FALSE(Panel());
@@ -169,14 +169,14 @@ TEST_F(OpeningTest, LaterPressesAddMeldsOfTheOpeningsKindEachLaidOutInTurn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HumanDrew(c.opening);
-        Press(c.button);
+        Tap(c.button);
         ASSERT_TRUE(Human().isOpened);
         const std::size_t before = HumanMelds().size();
         const std::vector<TileGroup> opened = HumanMelds();
         Rack(c.adding);
         ClearLog();
 
-        Press(c.button);
+        Tap(c.button);
 
         // A pairs press logs the line once before it reads the value, and once more as it adds.
         EXPECT_EQ(CountLogged("Open tiles"), std::string(c.button) == "OpenCiftBtn" ? 2 : 1);
@@ -234,7 +234,7 @@ TEST_F(OpeningTest, RefusedPressesShowThePanelAndOpenNothing) {
             Rack(c.rack);
         }
         if (c.opening) {
-            Press(c.openWith);
+            Tap(c.openWith);
             ASSERT_TRUE(Human().isOpened);
             Rack(c.rack);
         }
@@ -244,7 +244,7 @@ TEST_F(OpeningTest, RefusedPressesShowThePanelAndOpenNothing) {
         const int sums = Open().tileSums[0];
         ClearLog();
 
-        Press(c.button);
+        Tap(c.button);
 
         EXPECT_TRUE(Panel());
         EXPECT_EQ(HumanMelds(), melds);
@@ -274,7 +274,7 @@ TEST_F(OpeningTest, OpeningWithTheTileTakenFromTheLeftDiscardSparesTheKeptTileFi
     Rack("k13 b13 r13 . r3 r4 r5 . y9 . b6");
     const float seat0 = Scores()[0];
 
-    Press("OpenSeriBtn");
+    Tap("OpenSeriBtn");
     ASSERT_TRUE(Human().isOpened);
     EXPECT_FALSE(Held(taken));
     MouseDrag(PieceOf("y9")->transform.position, Object("PassDestination0").transform.position);

@@ -85,18 +85,22 @@ TEST_F(TurnTimerTest, TimeUpAfterTheDrawDiscardsARandomHeldTile) {
     EXPECT_EQ(Find<DontDestroy>().playerScores[0], 0);
 }
 
-TEST_F(TurnTimerTest, RunsTheHumansSliderDownAndFiresOnce) {
+TEST_F(TurnTimerTest, RunsTheHumansSliderDownAndFiresOnceInATurn) {
     StartHumanHand(2, 7, SceneSettings{5});
     Slider* slider = Turns().sliderUI[0];
     ASSERT_NE(slider, nullptr);
     RunSeconds(2.5);
     EXPECT_NEAR(slider->value(), 2.5f, 0.1f);
-    RunSeconds(3);
-    EXPECT_EQ(OwnSpot().tileCount, 1);
+    for (int i = 0; i < 200 && OwnSpot().tileCount == 0; ++i) RunFrames(1);
+    ASSERT_EQ(OwnSpot().tileCount, 1);
     EXPECT_FLOAT_EQ(slider->value(), slider->maxValue);
-    // Even if the turn came round again, a new turn would need its full time.
-    RunSeconds(4.5);
+    // The turn stays the human's without a break the timer could see (before seat 1 acts):
+    // still one time-out, though the limit is long past.
+    Turns().currentPlayerIndex = 0;
+    Game().playersTurn = true;
+    RunSeconds(0.5);
     EXPECT_EQ(OwnSpot().tileCount, 1);
+    EXPECT_EQ(Turns().currentPlayerIndex, 0);
 }
 
 TEST_F(TurnTimerTest, ANewTurnOfTheHumanGetsTheFullTimeAgain) {

@@ -15,9 +15,11 @@
 #include "platform/Panel.hpp"
 #include "platform/Slider.hpp"
 #include "platform/SpriteRenderer.hpp"
+#include "platform/sdl/SdlAdOverlay.hpp"
 #include "platform/sdl/SdlBackend.hpp"
 #include "platform/sdl/TileFaceAtlas.hpp"
 #include "scenes/Scenes.hpp"
+#include "player/DragDrop2D.hpp"
 #include "table/GameManager.hpp"
 #include "table/IstakaDestination.hpp"
 
@@ -70,6 +72,7 @@ protected:
         backend.KeepFrames(true);
         EngineConfig config;
         config.seed = 11;
+        config.debugDraw = debugDraw;
         engine = std::make_unique<Engine>(backend, config);
     }
     void Show(std::function<void(Scene&)> build) {
@@ -93,6 +96,13 @@ protected:
         return At(static_cast<int>(s.x), height - 1 - static_cast<int>(s.y));
     }
     Rgb Table() const { return Of(Camera::main()->background); }
+    // A red debug ray passes within a pixel of this point.
+    bool RedNear(Vector3 world) const {
+        Vector3 s = Camera::main()->WorldToScreenPoint(world);
+        for (int dx = -1; dx <= 1; ++dx)
+            if (Near(At(static_cast<int>(s.x) + dx, height - 1 - static_cast<int>(s.y)), {255, 0, 0})) return true;
+        return false;
+    }
 
     static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     static SDL_Event Mouse(Uint32 type, int x, int y) {
@@ -121,6 +131,7 @@ protected:
     }
 
     SdlBackend backend;
+    bool debugDraw = false;  // for the engine that Open makes
     std::unique_ptr<Engine> engine;
     std::vector<std::uint32_t> pixels;
     int width = 0, height = 0;
@@ -219,22 +230,44 @@ TEST_F(Window, ScreenshotIsTheKeptFrameAsABmp) {
 }
 
 TEST_F(Window, DebugRaysLastTheirTimeAndAtLeastOneFrame) {
+    debugDraw = true;
     Open(1200, 540);
     Show([](Scene&) {});
     Log::DrawRay(-2, -1, 0, 0, 2, 0, 60);
     Log::DrawRay(2, -1, 0, 0, 2, 0, 0);
     Frame();
-    auto redNear = [this](Vector3 world) {
-        Vector3 s = Camera::main()->WorldToScreenPoint(world);
-        for (int dx = -1; dx <= 1; ++dx)
-            if (Near(At(static_cast<int>(s.x) + dx, height - 1 - static_cast<int>(s.y)), {255, 0, 0})) return true;
-        return false;
-    };
-    EXPECT_TRUE(redNear({-2, 0, 0}));
-    EXPECT_TRUE(redNear({2, 0, 0}));
+    EXPECT_TRUE(RedNear({-2, 0, 0}));
+    EXPECT_TRUE(RedNear({2, 0, 0}));
     Frame();
-    EXPECT_TRUE(redNear({-2, 0, 0}));
-    EXPECT_FALSE(redNear({2, 0, 0}));
+    EXPECT_TRUE(RedNear({-2, 0, 0}));
+    EXPECT_FALSE(RedNear({2, 0, 0}));
+}
+
+TEST_F(Window, DebugRaysAreNeverDrawnUnlessAskedFor) {
+    Open(1200, 540);
+    Show([](Scene&) {});
+    Log::DrawRay(-2, -1, 0, 0, 2, 0, 60);
+    Frame();
+    EXPECT_FALSE(RedNear({-2, 0, 0}));
+}
+
+TEST_F(Window, AClickInsideOneFrameArrivesAsAPressAndThenARelease) {
+    Open(1200, 540);
+    InputSnapshot in;
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 40));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 100, 40));
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 300, 40));
+    backend.BeginFrame(in);
+    EXPECT_TRUE(in.mouseDown && in.mouseHeld && !in.mouseUp);
+    EXPECT_EQ(in.mousePosition, Vector2(100, 540 - 1 - 40)) << "where it was pressed";
+    backend.BeginFrame(in);
+    EXPECT_TRUE(in.mouseUp && !in.mouseHeld && !in.mouseDown);
+    EXPECT_EQ(in.mousePosition, Vector2(100, 540 - 1 - 40));
+    backend.BeginFrame(in);
+    EXPECT_TRUE(in.mouseDown && in.mouseHeld && !in.mouseUp);
+    EXPECT_EQ(in.mousePosition, Vector2(300, 540 - 1 - 40));
+    backend.BeginFrame(in);
+    EXPECT_TRUE(!in.mouseDown && in.mouseHeld && !in.mouseUp);
 }
 
 TEST_F(Window, MouseAndKeysArriveWithTheOriginAtTheBottomLeft) {
@@ -434,4 +467,95 @@ TEST_F(TableWindow, AMousePressOnATileReachesThatTilesWorldPoint) {
     EXPECT_NEAR(w.y, tile.y, 0.55f);
     EXPECT_NEAR(w.x, tile.x, 0.02f) << "more than a pixel or two off";
     EXPECT_NEAR(w.y, tile.y, 0.02f) << "more than a pixel or two off";
+}
+
+TEST_F(TableWindow, AnInterstitialCoversTheTableKeepsItsTouchesFromTheTilesAndClosesOnItsButton) {
+    OpenTable(1200, 540);
+    LocalAdsSdk& ads = engine->ads();
+    int clicked = 0, closed = 0;
+    Subscription onClicked = ads.interstitialClicked.Subscribe([&](const AdInfo*) { ++clicked; });
+    Subscription onClosed = ads.interstitialClosed.Subscribe([&](const AdInfo*) { ++closed; });
+    ads.loadSeconds = 0;
+    ads.Initialize("0a1b2c3d4");
+    for (int i = 0; i < 3; ++i) Frame();
+    ads.LoadInterstitial();
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_TRUE(ads.IsInterstitialReady());
+    ads.ShowInterstitial();
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_TRUE(ads.showing());
+
+    auto pieces = RackPieces();
+    ASSERT_GT(pieces.size(), 3u);
+    GameObject* piece = pieces[3];
+    const Vector3 home = piece->transform.position;
+    const Rgb backdrop{18, 20, 26}, paper{236, 232, 220};
+    EXPECT_PRED_FORMAT2(Shows, AtWorld(home), backdrop);
+    EXPECT_PRED_FORMAT2(Shows, At(2, 2), backdrop);
+    EXPECT_PRED_FORMAT2(Shows, At(width - 3, height - 3), backdrop);
+    EXPECT_PRED_FORMAT2(Shows, At(width / 4 + 4, height / 2), paper);
+
+    // A drag begun on the ad over the tile, by finger and by mouse, moves nothing on the table.
+    Vector3 s = Camera::main()->WorldToScreenPoint(home);
+    int x = static_cast<int>(s.x), y = height - 1 - static_cast<int>(s.y);
+    float fx = static_cast<float>(x) / static_cast<float>(width), fy = static_cast<float>(y) / static_cast<float>(height);
+    Push(Finger(SDL_FINGERDOWN, 5, fx, fy));
+    Frame();
+    Push(Finger(SDL_FINGERMOTION, 5, fx + 0.1f, fy - 0.2f));
+    Frame();
+    Push(Finger(SDL_FINGERUP, 5, fx + 0.1f, fy - 0.2f));
+    Frame();
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y));
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    Push(Mouse(SDL_MOUSEBUTTONUP, x + 100, y - 100));
+    Frame();
+    auto* drag = piece->GetComponent<DragDrop2D>();
+    EXPECT_FALSE(drag->dragging());
+    EXPECT_EQ(piece->transform.position, home);
+    EXPECT_EQ(clicked, 0);
+
+    // A tap on the ad is a click; a tap on its close button closes it and gives the table back.
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, width / 2, height / 2));
+    Push(Mouse(SDL_MOUSEBUTTONUP, width / 2, height / 2));
+    Frame();
+    EXPECT_EQ(clicked, 1);
+    SDL_Rect close = SdlAdOverlay::CloseRect(width, height);
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, close.x + close.w / 2, close.y + close.h / 2));
+    Frame();
+    EXPECT_EQ(closed, 0);
+    Push(Mouse(SDL_MOUSEBUTTONUP, close.x + close.w / 2, close.y + close.h / 2));
+    Frame();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(ads.showing());
+    Frame();
+    EXPECT_FALSE(Near(AtWorld(home), backdrop)) << AtWorld(home);
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y));
+    Frame();
+    EXPECT_TRUE(drag->dragging());
+}
+
+TEST_F(TableWindow, ADragBegunBeforeAnInterstitialOpensStaysTheTablesUntilItsRelease) {
+    OpenTable(1200, 540);
+    LocalAdsSdk& ads = engine->ads();
+    ads.loadSeconds = 0;
+    ads.Initialize("0a1b2c3d4");
+    for (int i = 0; i < 3; ++i) Frame();
+    ads.LoadInterstitial();
+    for (int i = 0; i < 3; ++i) Frame();
+    GameObject* piece = RackPieces().at(2);
+    auto* drag = piece->GetComponent<DragDrop2D>();
+    Vector3 s = Camera::main()->WorldToScreenPoint(piece->transform.position);
+    int x = static_cast<int>(s.x), y = height - 1 - static_cast<int>(s.y);
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y));
+    Frame();
+    ASSERT_TRUE(drag->dragging());
+    ads.ShowInterstitial();
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_TRUE(backend.adOverlay()->isOpen());
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    Push(Mouse(SDL_MOUSEBUTTONUP, x, y));
+    Frame();
+    EXPECT_FALSE(drag->dragging()) << "the tile would hang on the pointer";
+    EXPECT_TRUE(backend.adOverlay()->isOpen());
 }

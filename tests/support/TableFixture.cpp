@@ -135,6 +135,50 @@ void TableFixture::PutOnRack(const std::vector<std::pair<int, GameObject*>>& lay
     held = ordered;
 }
 
+std::vector<GameObject*> TableFixture::SetRack(const std::vector<RackTile>& tiles) {
+    auto& game = Find<GameManager>();
+    auto& held = Find<Player>().playerTiles;
+    std::vector<GameObject*> pieces;
+    for (auto& t : held) pieces.push_back(t->Obj);
+    held.clear();
+    for (GameObject* slot : game.istakaDestinations) slot->GetComponent<IstakaDestination>()->RemovePiece();
+    while (pieces.size() < tiles.size()) {
+        pieces.push_back(game.spawnedPieces.back());
+        game.spawnedPieces.pop_back();
+    }
+    for (std::size_t k = tiles.size(); k < pieces.size(); ++k) {
+        pieces[k]->GetComponent<DragDrop2D>()->tempDest = nullptr;
+        pieces[k]->transform.position = {1.1f, 0, 0};
+        game.spawnedPieces.insert(game.spawnedPieces.begin(), pieces[k]);
+    }
+    pieces.resize(tiles.size());
+    for (std::size_t k = 0; k < tiles.size(); ++k) {
+        const RackTile& t = tiles[k];
+        auto* ph = pieces[k]->GetComponent<PieceHandler>();
+        ph->color = t.color;
+        ph->number = t.number;
+        ph->isOkey = t.joker;
+        ph->isFakeOkey = false;
+        pieces[k]->SetActive(true);
+        if (t.slot >= 0) Slot(t.slot).GetComponent<IstakaDestination>()->SetPiece(pieces[k]);
+        else pieces[k]->GetComponent<DragDrop2D>()->tempDest = nullptr;
+        held.push_back(MakeTile(pieces[k], t.color, t.number));
+    }
+    game.UpdateRemainingTileCount();
+    return pieces;
+}
+
+std::string TableFixture::FaceOf(const GameObject* piece) {
+    const auto* ph = piece->GetComponent<PieceHandler>();
+    return ph->color + " " + std::to_string(ph->number);
+}
+
+void TableFixture::Tap(const std::string& buttonName) {
+    const Vector3 at = Object(buttonName).transform.position;
+    MouseDown(at);
+    MouseUp(at);
+}
+
 void TableFixture::SeatThreeDiscards(GameObject* piece) {
     auto& turns = Find<TurnSystem>();
     Bot* seat3 = turns.players[3]->GetComponent<Bot>();
@@ -223,13 +267,6 @@ void TableFixture::MouseDrag(Vector3 from, Vector3 to) {
     MouseHeld(to);
     MouseUp(to);
 }
-
-void TableFixture::Tap(Vector3 world) {
-    Touch(world, TouchPhase::Began);
-    Touch(world, TouchPhase::Ended);
-}
-
-void TableFixture::Press(const std::string& objectName) { Tap(Object(objectName).transform.position); }
 
 void TableFixture::PressKey(char key) {
     InputSnapshot s;

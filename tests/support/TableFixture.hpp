@@ -56,6 +56,22 @@ protected:
     // held tile that is not wanted (or, past the deal's count, comes out of the middle pile); held
     // tiles left over go under the middle pile. Every piece stays in exactly one place.
     void PutOnRack(const std::vector<std::pair<int, GameObject*>>& layout);
+    // One tile the human is to hold: its slot (-1: held but on no slot, as while dragged) and face.
+    struct RackTile {
+        int slot;
+        std::string color;
+        int number;
+        bool joker = false;
+    };
+    // Gives the human exactly these tiles, held in this order: dealt pieces (then pile pieces)
+    // take the wanted faces, every other slot is emptied and the rest of the deal goes back onto
+    // the middle pile. Returns the pieces in the given order.
+    std::vector<GameObject*> SetRack(const std::vector<RackTile>& tiles);
+    // The face of a piece as the reading sees it, "red 5".
+    static std::string FaceOf(const GameObject* piece);
+    // Taps a button (mouse press and release on it, over two frames).
+    void Tap(const std::string& buttonName);
+
     // Seat 3 discards this piece (one of its held tiles) onto the left discard and passes the turn
     // to the human, as a bot's discard step does.
     void SeatThreeDiscards(GameObject* piece);
@@ -68,10 +84,6 @@ protected:
     void MouseUp(Vector3 world);
     // Press, move and release with the mouse, over three frames.
     void MouseDrag(Vector3 from, Vector3 to);
-    // A finger press and release at one point, over two frames: how the tests press buttons.
-    void Tap(Vector3 world);
-    // Taps the named object (a button) at its world point.
-    void Press(const std::string& objectName);
     void PressKey(char key);
 
     bool Logged(const std::string& line) const;

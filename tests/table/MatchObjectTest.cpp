@@ -1,4 +1,5 @@
 #include <algorithm>
+#include "scenes/Scenes.hpp"
 #include "support/TableFixture.hpp"
 #include "table/DontDestroy.hpp"
 #include "table/Tile.hpp"
@@ -8,10 +9,23 @@ namespace {
 class MatchObjectTest : public TableFixture {};
 
 TEST_F(MatchObjectTest, AFreshMatchObjectDrawsThreeNamesAndStartsAtHandOne) {
-    StartTable(4);
+    // Scene data holding a hand counter, totals and a kept list of its own: the set-up overwrites them.
+    MakeEngine(4);
+    std::vector<std::string> pool;
+    engine().RegisterScene("StaleMatch", [&pool](Scene& s) {
+        BuildSampleScene(s, {});
+        auto* data = s.FindByType<DontDestroy>();
+        data->gameCount = 7;
+        data->playerScores = {250, -100, 40};
+        data->allNamesFix = {"Eski"};
+        pool = data->allNames;
+    });
+    engine().LoadScene("StaleMatch");
+    RunFrames(1);
     auto& match = Find<DontDestroy>();
     EXPECT_EQ(match.gameCount, 1);
     EXPECT_EQ(match.playerScores, (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(match.allNamesFix, pool);
     ASSERT_EQ(match.selectedNames.size(), 3u);
     EXPECT_EQ(match.allNames.size() + 3, match.allNamesFix.size());
     // The pool lost exactly the drawn names, and the draw kept its order.

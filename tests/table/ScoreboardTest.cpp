@@ -15,9 +15,11 @@ protected:
     Label& Line(int k) { return *Object("Line" + std::to_string(k)).GetComponent<Label>(); }
     std::string NameOf(int seat) { return seat == 0 ? "Senin Puanın" : Match().selectedNames[seat - 1]; }
 
-    // A match played to its end with these totals, then the scoreboard scene.
+    // A match played to its end with these totals, then the scoreboard scene. The bots at seats
+    // 1, 2 and 3 are Ahmet, Zeynep and Emre.
     void ShowScoreboard(std::vector<float> totals) {
         StartTable(21);
+        Match().selectedNames = {"Ahmet", "Zeynep", "Emre"};
         Match().playerScores = std::move(totals);
         Match().gameCount = 10;
         engine().LoadScene(kScoreboardScene);
@@ -42,22 +44,23 @@ protected:
 TEST_F(ScoreboardTest, RanksLowestFirstWithOnlyTheTopLineGreen) {
     struct Case {
         const char* what;
-        std::vector<float> totals;   // by seat
-        std::array<int, 4> seats;    // expected line order
-        std::array<const char*, 4> shown;
+        std::vector<float> totals;  // by seat
+        std::array<const char*, 4> lines;
     };
     const Case cases[] = {
-        {"mixed totals", {300, 150, 300, 0}, {3, 1, 2, 0}, {"0", "150", "300", "300"}},
-        {"all equal: bots in seat order, then the human", {120, 120, 120, 120}, {1, 2, 3, 0},
-         {"120", "120", "120", "120"}},
-        {"negative totals first, with their sign", {-100, 112.5f, -250, 0}, {2, 0, 3, 1},
-         {"-250", "-100", "0", "112.5"}},
+        {"mixed totals", {300, 150, 300, 0}, {"Emre: 0", "Ahmet: 150", "Zeynep: 300", "Senin Puanın: 300"}},
+        {"all equal: bots in seat order, then the human", {120, 120, 120, 120},
+         {"Ahmet: 120", "Zeynep: 120", "Emre: 120", "Senin Puanın: 120"}},
+        {"negative totals first, with their sign", {-100, 112.5f, -250, 0},
+         {"Zeynep: -250", "Senin Puanın: -100", "Emre: 0", "Ahmet: 112.5"}},
+        {"large totals as plain integers", {100000, 16777216, 1073741824, -250000},
+         {"Emre: -250000", "Senin Puanın: 100000", "Ahmet: 16777216", "Zeynep: 1073741824"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShowScoreboard(c.totals);
         for (int k = 0; k < 4; ++k) {
-            std::string expected = NameOf(c.seats[k]) + ": " + c.shown[k];
+            const std::string expected = c.lines[k];
             EXPECT_EQ(Line(k).text(), expected) << "line " << k;
             EXPECT_EQ(Line(k).color, k == 0 ? Color::Green() : Color::Red()) << "line " << k;
             const auto& lines = labelLines();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 #include "bot/Bot.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "player/DragDrop2D.hpp"
@@ -10,6 +11,7 @@
 #include "table/GameManager.hpp"
 #include "table/IstakaDestination.hpp"
 #include "table/PieceHandler.hpp"
+#include "table/TurnSystem.hpp"
 
 namespace {
 
@@ -38,22 +40,41 @@ protected:
 
 TEST_F(TableSetupTest, PiecesGetTheirIdentityFromTheirCreationIndex) {
     StartHand(11, 2);
-    const char* colors[] = {"black", "blue", "red", "yellow"};
-    auto& game = Find<GameManager>();
-    for (int c = 0; c < 104; ++c) {
-        auto* ph = Piece(c)->GetComponent<PieceHandler>();
-        EXPECT_EQ(ph->color, colors[c / 26]) << c;
-        if (!ph->isOkey) {
-            EXPECT_EQ(ph->number, (c % 26) / 2 + 1) << c;
-            EXPECT_EQ(Piece(c)->GetComponent<SpriteRenderer>()->sprite.name, game.pieces[c / 2].name);
+    // The rows of the identity table: each number twice in a row, colour after colour.
+    struct Row {
+        int first, last;
+        const char* color;
+        const char* face;
+    };
+    const Row rows[] = {{0, 25, "black", "Black"}, {26, 51, "blue", "Blue"}, {52, 77, "red", "Red"},
+                        {78, 103, "yellow", "Yellow"}};
+    for (const Row& row : rows)
+        for (int c = row.first; c <= row.last; ++c) {
+            SCOPED_TRACE(c);
+            const int number = (c - row.first) / 2 + 1;
+            const std::string face = row.face + std::to_string(number);
+            auto* ph = Piece(c)->GetComponent<PieceHandler>();
+            EXPECT_EQ(ph->color, row.color);
+            EXPECT_EQ(ph->number, number);
+            EXPECT_EQ(Piece(c)->name, "Piece" + face);
+            if (!ph->isOkey) {
+                EXPECT_EQ(Piece(c)->GetComponent<SpriteRenderer>()->sprite.name, face);
+            }
+            EXPECT_FALSE(ph->isFakeOkey);
         }
-        EXPECT_EQ(Piece(c)->name, "Piece" + game.pieces[c / 2].name);
-        EXPECT_FALSE(ph->isFakeOkey);
+    // And a few of them spelt out.
+    const std::tuple<int, const char*, int> named[] = {{0, "black", 1}, {1, "black", 1}, {2, "black", 2},
+                                                       {25, "black", 13}, {26, "blue", 1}, {39, "blue", 7},
+                                                       {77, "red", 13}, {78, "yellow", 1}, {103, "yellow", 13}};
+    for (auto [c, color, number] : named) {
+        EXPECT_EQ(Piece(c)->GetComponent<PieceHandler>()->color, color) << c;
+        EXPECT_EQ(Piece(c)->GetComponent<PieceHandler>()->number, number) << c;
     }
-    EXPECT_TRUE(Piece(104)->GetComponent<PieceHandler>()->isFakeOkey);
-    EXPECT_TRUE(Piece(105)->GetComponent<PieceHandler>()->isFakeOkey);
-    EXPECT_EQ(Piece(105)->name, "PieceFakeOkey");
-    EXPECT_EQ(game.pieceCount, 106);
+    for (int c : {104, 105}) {
+        EXPECT_TRUE(Piece(c)->GetComponent<PieceHandler>()->isFakeOkey);
+        EXPECT_EQ(Piece(c)->name, "PieceFakeOkey");
+    }
+    EXPECT_EQ(Find<GameManager>().pieceCount, 106);
 }
 
 TEST_F(TableSetupTest, TheIndicatorDecidesTheJokersAndWhatTheFalseJokersPlayAs) {
@@ -213,8 +234,37 @@ TEST_F(RackLayoutTest, SlotsAreEmptiedWithoutMovingThePieces) {
     EXPECT_EQ(slot->piece, nullptr);
     EXPECT_EQ(piece->transform.position, before);
     EXPECT_EQ(piece->GetComponent<DragDrop2D>()->tempDest, slot) << "the piece keeps its home";
-    game.istakaDestinations[20]->GetComponent<IstakaDestination>()->SetPiece(nullptr);
-    EXPECT_EQ(piece->transform.position, before);
+
+    auto* holding = game.istakaDestinations[1]->GetComponent<IstakaDestination>();
+    GameObject* held = holding->piece;
+    ASSERT_NE(held, nullptr);
+    const Vector3 at = held->transform.position;
+    holding->SetPiece(nullptr);
+    EXPECT_EQ(holding->piece, nullptr);
+    EXPECT_EQ(held->transform.position, at);
+    EXPECT_EQ(held->GetComponent<DragDrop2D>()->tempDest, holding) << "nothing else happens";
+}
+
+TEST_F(TableSetupTest, ANewHandStartsTheHumanSeatFreshWhateverThePreviousHandLeft) {
+    StartHand(9, 2);
+    Player& old = Find<Player>();
+    old.isOpened = old.openedDouble = old.tookFromSide = old.test = true;
+    old.tookedTile = old.playerTiles[3]->Obj;
+    old.isleCount = 2;
+    old.playerTiles.resize(5);
+    old.strongGroups.push_back({old.playerTiles[0], old.playerTiles[1], old.playerTiles[2]});
+    old.weakGroups.push_back({old.playerTiles[3], old.playerTiles[4]});
+    old.nonSequentialTiles.push_back(old.playerTiles[0]);
+    Find<TurnSystem>().EndGame(1, 0);
+    RunFrames(1);
+
+    Player& fresh = Find<Player>();
+    EXPECT_FALSE(fresh.isOpened || fresh.openedDouble || fresh.tookFromSide || fresh.test);
+    EXPECT_EQ(fresh.tookedTile, nullptr);
+    EXPECT_EQ(fresh.isleCount, 0);
+    EXPECT_TRUE(fresh.strongGroups.empty() && fresh.weakGroups.empty() && fresh.nonSequentialTiles.empty());
+    ASSERT_EQ(fresh.playerTiles.size(), 14u);
+    for (int t = 0; t < 14; ++t) EXPECT_EQ(fresh.playerTiles[t]->Obj, PieceOnSlot(t)) << t;
 }
 
 TEST_F(TableSetupTest, ScoreLabelsFollowTheTotalsWithinASecond) {
@@ -223,6 +273,7 @@ TEST_F(TableSetupTest, ScoreLabelsFollowTheTotalsWithinASecond) {
     match.playerScores[2] = 1250;
     match.playerScores[0] = -100;
     match.playerScores[3] = 112.5f;
+    match.playerScores[1] = 100000;
     RunSeconds(1.05);
     auto has = [&](const std::string& line) {
         return std::find(labelLines().begin(), labelLines().end(), line) != labelLines().end();
@@ -230,6 +281,7 @@ TEST_F(TableSetupTest, ScoreLabelsFollowTheTotalsWithinASecond) {
     EXPECT_TRUE(has("Score2: 1250"));
     EXPECT_TRUE(has("Score0: -100"));
     EXPECT_TRUE(has("Score3: 112.5"));
+    EXPECT_TRUE(has("Score1: 100000")) << "never 1e+05";
     EXPECT_TRUE(has("Name1: " + match.selectedNames[0]));
     EXPECT_TRUE(has("Name3: " + match.selectedNames[2]));
 }

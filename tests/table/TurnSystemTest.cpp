@@ -171,6 +171,32 @@ TEST_F(TurnSystemTest, OnlyABotsSliderRunsDownWithFrameTime) {
     for (int seat : {0, 2, 3}) EXPECT_FLOAT_EQ(TurnSlider(seat).value(), TurnSlider(seat).maxValue) << seat;
 }
 
+TEST_F(TurnSystemTest, TurnChangeAtAnEmptyPileStillStartsTheNextSeatsTurn) {
+    for (int from : {3, 1}) {
+        SCOPED_TRACE(from == 3 ? "to the human" : "to a bot");
+        StartWithHuman();
+        Object("MidCover").GetComponent<BoxCollider2D>()->enabled = true;
+        Game().canTakePieceFromMid = Game().playersTurn = false;
+        Game().spawnedPieces.clear();
+        Turns().currentPlayerIndex = from;
+        const std::size_t sequences = engine().runningSequences();
+
+        Turns().NextTurn();
+
+        EXPECT_EQ(engine().pendingScene(), kTableScene) << "the hand is scored";
+        if (from == 3) {
+            EXPECT_TRUE(Game().playersTurn);
+            EXPECT_TRUE(Game().canTakePieceFromMid);
+            EXPECT_FALSE(ColliderOn("MidCover"));
+            EXPECT_TRUE(Object("PlayerPassSprite").activeSelf());
+        } else {
+            EXPECT_FALSE(Game().playersTurn);
+            EXPECT_EQ(engine().runningSequences(), sequences + 1) << "seat 2's turn has begun";
+            EXPECT_FALSE(Object("PlayerPassSprite").activeSelf());
+        }
+    }
+}
+
 TEST_F(TurnSystemTest, TurnChangeAtAnEmptyPileEndsTheHandAsPileOut) {
     StartWithHuman();
     auto& match = Find<DontDestroy>();

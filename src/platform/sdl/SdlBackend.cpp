@@ -12,6 +12,7 @@
 #include "platform/Slider.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "platform/sdl/ButtonFaceCache.hpp"
+#include "platform/sdl/SdlAdOverlay.hpp"
 #include "platform/sdl/TextCache.hpp"
 #include "platform/sdl/TileFaceAtlas.hpp"
 
@@ -74,7 +75,7 @@ struct SdlBackend::View {
     }
 };
 
-SdlBackend::SdlBackend() = default;
+SdlBackend::SdlBackend() : ad_(std::make_unique<SdlAdOverlay>()) {}
 
 SdlBackend::~SdlBackend() { Close(); }
 
@@ -183,8 +184,16 @@ double SdlBackend::BeginFrame(InputSnapshot& input) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event, input);
 
-    input.mouseHeld = mouseHeld_;
     input.mousePosition = mousePosition_;
+    if (!buttonEdges_.empty()) {
+        const ButtonEdge edge = buttonEdges_.front();
+        buttonEdges_.pop_front();
+        mouseHeld_ = edge.down;
+        (edge.down ? input.mouseDown : input.mouseUp) = true;
+        // The pointer is reported where the edge happened while later ones still wait.
+        if (!buttonEdges_.empty()) input.mousePosition = edge.position;
+    }
+    input.mouseHeld = mouseHeld_;
     if (touch_) input.touches.push_back({touch_->position, touch_->phase});
     return elapsed;
 }
@@ -195,6 +204,8 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputSnapshot& input) {
             touch_->phase = TouchPhase::Canceled;
             touch_->endNextFrame = false;
         }
+        adFinger_.reset();
+        ad_->CancelPress();
     };
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
@@ -225,18 +236,14 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputSnapshot& input) {
         case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT) break;
             mousePosition_ = FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                input.mouseDown = true;
-                mouseHeld_ = true;
-            } else {
-                input.mouseUp = true;
-                mouseHeld_ = false;
-            }
+            if (TakenByAd(e, mousePosition_)) break;
+            buttonEdges_.push_back({e.type == SDL_MOUSEBUTTONDOWN, mousePosition_});
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             Vector2 p = FromNormalized(e.tfinger.x, e.tfinger.y);
+            if (TakenByAd(e, p)) break;
             // Only the first finger counts; a finger already moving when none is tracked begins one.
             if (!touch_) {
                 if (e.type == SDL_FINGERUP) break;
@@ -263,6 +270,34 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputSnapshot& input) {
         default: break;
     }
 }
+
+bool SdlBackend::TakenByAd(const SDL_Event& e, Vector2 p) {
+    float x = p.x, y = static_cast<float>(height_) - 1 - p.y;
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+        if (e.type == SDL_MOUSEBUTTONDOWN) mouseOnAd_ = ad_->isOpen();
+        if (!mouseOnAd_) return false;
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            ad_->PointerDown(x, y, width_, height_);
+        } else {
+            ad_->PointerUp(x, y, width_, height_);
+            mouseOnAd_ = false;
+        }
+        return true;
+    }
+    // Fingers: a touch the table already follows stays the table's until it ends.
+    if (!adFinger_ && (touch_ || !ad_->isOpen())) return false;
+    auto finger = static_cast<std::int64_t>(e.tfinger.fingerId);
+    if (!adFinger_ && e.type == SDL_FINGERDOWN) {
+        adFinger_ = finger;
+        ad_->PointerDown(x, y, width_, height_);
+    } else if (adFinger_ == finger && e.type == SDL_FINGERUP) {
+        ad_->PointerUp(x, y, width_, height_);
+        adFinger_.reset();
+    }
+    return true;
+}
+
+AdOverlay* SdlBackend::adOverlay() { return ad_.get(); }
 
 std::optional<bool> SdlBackend::TakePauseChange() {
     if (pauseChanges_.empty()) return std::nullopt;
@@ -312,6 +347,7 @@ void SdlBackend::Draw(const Scene& scene) {
         DrawWidgets(scene, *view);
         DrawRays(*view);
     }
+    ad_->Draw(renderer_, *text_, *buttons_, frame_, width_, height_);
     faces_->DropUnused(frame_, kMaxAge);
     buttons_->DropUnused(frame_, kMaxAge);
     text_->DropUnused(frame_, kMaxAge);

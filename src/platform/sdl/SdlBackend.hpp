@@ -12,6 +12,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
 class ButtonFaceCache;
+class SdlAdOverlay;
 class TextCache;
 class TileFaceAtlas;
 class Camera;
@@ -42,6 +43,7 @@ public:
     void DrawRay(Vector3 origin, Vector3 direction, float seconds) override;
     bool QuitRequested() const override { return quit_; }
     std::optional<bool> TakePauseChange() override;
+    AdOverlay* adOverlay() override;
 
     // Keeps a copy of every frame drawn from now on, taken just before it is presented.
     void KeepFrames(bool keep) { keepFrames_ = keep; }
@@ -57,6 +59,10 @@ private:
         double until;
         bool drawn = false;
     };
+    struct ButtonEdge {
+        bool down;
+        Vector2 position;
+    };
     struct TrackedTouch {
         std::int64_t finger = 0;
         Vector2 position;
@@ -65,6 +71,8 @@ private:
     };
 
     void Close();
+    // A press that begins while an ad is up goes to the ad, all of it; the table never sees it.
+    bool TakenByAd(const SDL_Event& event, Vector2 position);
     void HandleEvent(const SDL_Event& event, InputSnapshot& input);
     void UpdateSize();
     void WaitForFrameSlot();
@@ -94,7 +102,13 @@ private:
     std::deque<bool> pauseChanges_;
     bool mouseHeld_ = false;
     Vector2 mousePosition_;
+    // Presses and releases not yet reported: one a frame, so a click inside one frame is seen
+    // as a press and then a release, never as both at once.
+    std::deque<ButtonEdge> buttonEdges_;
     std::optional<TrackedTouch> touch_;
+    std::unique_ptr<SdlAdOverlay> ad_;
+    bool mouseOnAd_ = false;
+    std::optional<std::int64_t> adFinger_;
 
     std::vector<Ray> rays_;
     std::vector<std::pair<float, const GameObject*>> order_;

@@ -1,0 +1,18 @@
+#pragma once
+
+// While one lives, SIGINT, SIGTERM and SIGHUP only ask the application to quit: the run loop
+// sees the request between frames and ends the way closing the window does. A second signal
+// while the first is being handled ends the process at once. A signal that was ignored when
+// this was made (a run under nohup) stays ignored. The previous handlers come back with its end.
+class QuitSignals {
+public:
+    QuitSignals();
+    ~QuitSignals();
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+    // The signal that asked to quit, or 0.
+    static int Received();
+    // The conventional exit status of a process ended by that signal.
+    static int ExitStatus(int signal) { return 128 + signal; }
+};
