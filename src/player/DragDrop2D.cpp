@@ -94,7 +94,9 @@ void DragDrop2D::OnFrame() {
 }
 
 bool DragDrop2D::PointerHitsThis(Vector3 worldPoint) const {
-    return collider2D && Physics2D::OverlapPoint({worldPoint.x, worldPoint.y}) == collider2D;
+    const Vector2 p{worldPoint.x, worldPoint.y};
+    // Every piece asks at every press: only one under the point needs the query of the whole table.
+    return collider2D && collider2D->enabled && collider2D->OverlapPoint(p) && Physics2D::OverlapPoint(p) == collider2D;
 }
 
 // A touch reported also as a mouse press lands here in the same frame; the second pick-up finds
