@@ -467,9 +467,9 @@ TEST(SoakTest, SeededMatchesKeepEveryPieceInOnePlaceAndEndEveryHandThroughTheSco
     Tally played;
     int playedMatches = 0;
     for (int seed = 1; seed <= matches && failed < 3; ++seed) {
-        // Every eighth match plays the human through the buttons (a press costs every piece a point
-        // query); the others leave it to its time-out.
-        const bool byButtons = seed % 8 == 5;
+        // Every fourth match (some at the real frame rate) plays the human through the buttons; the
+        // others leave it to its time-out.
+        const bool byButtons = seed % 4 == 2;
         playedMatches += byButtons;
         SoakMatch match(static_cast<std::uint64_t>(seed), seed % 10 == 0 ? kFine : kCoarse, byButtons ? &played : nullptr);
         match.Play();
@@ -482,6 +482,7 @@ TEST(SoakTest, SeededMatchesKeepEveryPieceInOnePlaceAndEndEveryHandThroughTheSco
     EXPECT_GT(played.meldsAdded, 0);
     EXPECT_GT(played.layOffs, 0);
     EXPECT_GT(played.jokerSwaps, 0);
+    EXPECT_GT(played.layOffFinishes, 0);
     EXPECT_GT(played.discards, 0);
     std::printf("played human: %d run and %d pairs openings, %d melds added, %d lay-offs (%d joker swaps), %d lay-off finishes, %d discards\n",
                 played.runOpenings, played.pairsOpenings, played.meldsAdded, played.layOffs, played.jokerSwaps,
