@@ -33,6 +33,7 @@ public:
 
 private:
     bool PointerHitsThis(Vector3 worldPoint) const;
+    bool MayBePickedUp() const;
     void HandleTouch(Vector3 position);
     void HandleDrag(Vector3 position);
     void OnTouchDown();
