@@ -43,10 +43,15 @@ void DragDrop2D::OnStart() {
 }
 
 void DragDrop2D::OnFrame() {
-    // Every piece polls every frame: with no input nothing below is needed.
+    // Every piece polls every frame: with no input nothing more is needed, and this test stays
+    // a few instructions as long as the handling lives apart.
+    if (Input::touchCount() == 0 && !Input::GetMouseButtonDown(0) && !isDragging) return;
+    FollowPointer();
+}
+
+void DragDrop2D::FollowPointer() {
     const bool touched = Input::touchCount() > 0;
     const bool pressed = Input::GetMouseButtonDown(0);
-    if (!touched && !pressed && !isDragging) return;
     Camera* camera = Camera::main();
     if (!camera) return;
 
