@@ -376,6 +376,8 @@ TEST_F(Window, AFrameIsPresentedOnlyWhenWhatItShowsChanges) {
         {"a debug ray drawn", [] { Log::DrawRay(0, 0, 0, 1, 1, 0, 60); }, true},
         {"the window exposed", [] { Push(WindowEvent(SDL_WINDOWEVENT_EXPOSED)); }, true},
         {"the window resized", [] { Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED)); }, true},
+        {"the window minimised", [] { Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED)); }, false},
+        {"the window restored", [] { Push(WindowEvent(SDL_WINDOWEVENT_RESTORED)); }, true},
         {"a redraw asked for", [&] { backend.ForceRedraw(); }, true},
     };
     for (const Change& change : changes) {
