@@ -404,7 +404,7 @@ TEST_F(Window, AFrameIsPresentedOnlyWhenWhatItShowsChanges) {
         {"a tile turned by a degree", [&] { tile->transform.SetEulerAngles(0, 0, 1); }, true},
         {"a tile turned by a full turn more", [&] { tile->transform.SetEulerAngles(0, 0, 361); }, false},
         {"an object hidden", [&] { labelObject->SetActive(false); }, true},
-        {"a debug ray drawn", [] { Log::DrawRay(0, 0, 0, 1, 1, 0, 60); }, true},
+        {"a debug ray drawn", [&] { backend.DrawRay({0, 0, 0}, {1, 1, 0}, 60); }, true},
         {"the window exposed", [] { Push(WindowEvent(SDL_WINDOWEVENT_EXPOSED)); }, true},
         {"the window resized", [] { Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED)); }, true},
         {"the window minimised", [] { Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED)); }, false},
