@@ -28,6 +28,7 @@ static void WholeMatch(benchmark::State& state) {
             ++frames;
         }
         benchmark::DoNotOptimize(frames);
+        state.counters["frames"] = frames;
     }
 }
 BENCHMARK(WholeMatch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -8,7 +8,7 @@
 // Shows a full-screen interstitial ad every 300 seconds of real time, once the advertising SDK is
 // initialised: a load 50 seconds into each run of the cycle and a show 250 seconds after it. The
 // game neither calls it nor waits for it.
-class AdManager : public Component {
+class AdManager final : public Component {
 public:
     // The key comes from the deployment's settings, never from the scene.
     explicit AdManager(std::string appKey) : AppKey(std::move(appKey)) {}

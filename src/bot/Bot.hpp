@@ -14,7 +14,7 @@ class Transform;
 class TurnSystem;
 
 // A computer seat (seat 1, 2 or 3): plays its whole turn on its own in timed sequences.
-class Bot : public Component {
+class Bot final : public Component {
 public:
     std::vector<TileRef> botTiles;
     std::vector<TileGroup> strongGroups;

@@ -3,7 +3,7 @@
 #include "platform/Math.hpp"
 
 // An axis box in the object's own plane, turned with the object's rotation about z.
-class BoxCollider2D : public CopyableComponent<BoxCollider2D> {
+class BoxCollider2D final : public CopyableComponent<BoxCollider2D> {
 public:
     BoxCollider2D() = default;
     explicit BoxCollider2D(Vector2 size_) : size(size_) {}

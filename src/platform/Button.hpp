@@ -5,7 +5,7 @@
 #include "platform/Math.hpp"
 
 // A press that begins and ends inside the button runs its action once, at the release.
-class Button : public Component {
+class Button final : public Component {
 public:
     std::string caption;
     Vector2 size{1.6f, 0.6f};

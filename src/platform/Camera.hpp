@@ -3,7 +3,7 @@
 #include "platform/Math.hpp"
 
 // Orthographic camera looking along +z. Its viewport is a rectangle of screen fractions.
-class Camera : public Component {
+class Camera final : public Component {
 public:
     float orthographicSize = 5;  // half the visible height, in world units
     float nearClipPlane = 0.3f;

@@ -13,6 +13,7 @@ Engine* current = nullptr;
 
 Engine::Engine(Backend& backend, EngineConfig config) : backend_(backend), config_(std::move(config)) {
     current = this;
+    Input::current_ = &input_;
     random_.Seed(config_.seed);
     clock_.fixedDeltaTime = config_.fixedDeltaTime;
     scene_.onBrought_ = [this](GameObject& o) {
@@ -31,6 +32,7 @@ Engine::~Engine() {
     for (auto& r : sequences_) r.handle.destroy();
     sequences_.clear();
     if (current == this) current = nullptr;
+    if (Input::current_ == &input_) Input::current_ = &Input::none_;
 }
 
 Engine& Engine::Current() {
@@ -111,6 +113,7 @@ void Engine::StartPending() {
         Component* c = pendingStart_[i];
         if (c->started_ || c->gameObject().destroyed_) continue;
         c->started_ = true;
+        liveStale_ = true;
         c->OnStart();
     }
     pendingStart_.clear();
@@ -125,6 +128,19 @@ void Engine::RebuildHookLists() {
             if (c->hooks_ & Component::PhysicsHook) physicsList_.push_back(c.get());
         }
     hookListsStale_ = false;
+    liveStale_ = true;
+}
+
+void Engine::RebuildLiveLists() {
+    auto fill = [](const std::vector<Component*>& list, std::vector<std::uint32_t>& live) {
+        live.clear();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]->started_ && list[i]->owner_->activeInHierarchy()) live.push_back(static_cast<std::uint32_t>(i));
+    };
+    fill(frameList_, liveFrame_);
+    fill(physicsList_, livePhysics_);
+    liveEpoch_ = GameObject::activityEpoch();
+    liveStale_ = false;
 }
 
 const std::vector<BoxCollider2D*>& Engine::colliders() {
@@ -141,11 +157,22 @@ const std::vector<BoxCollider2D*>& Engine::colliders() {
 template <class F>
 void Engine::ForEachWithHook(unsigned hook, F&& f) {
     if (hookListsStale_) RebuildHookLists();
+    if (liveStale_ || liveEpoch_ != GameObject::activityEpoch()) RebuildLiveLists();
     // Objects made during the pass join from the next pass; none goes before the frame's end.
-    const std::vector<Component*>& list = hook == Component::FrameHook ? frameList_ : physicsList_;
     // A component made since the last start-up pass waits for its OnStart.
-    for (Component* c : list)
-        if (c->started_ && c->owner_->activeInHierarchy()) f(*c);
+    const std::vector<Component*>& list = hook == Component::FrameHook ? frameList_ : physicsList_;
+    const std::vector<std::uint32_t>& live = hook == Component::FrameHook ? liveFrame_ : livePhysics_;
+    const std::uint64_t epoch = liveEpoch_;
+    std::size_t next = 0;  // the first place of the hook list not passed yet
+    for (std::uint32_t i : live) {
+        if (GameObject::activityEpoch() != epoch) break;
+        f(*list[i]);
+        next = i + 1;
+    }
+    // Something was shown or hidden during the pass: the rest is checked one by one, as it stands now.
+    if (GameObject::activityEpoch() != epoch)
+        for (std::size_t i = next; i < list.size(); ++i)
+            if (list[i]->started_ && list[i]->owner_->activeInHierarchy()) f(*list[i]);
 }
 
 template <class F>
@@ -307,16 +334,6 @@ double Time::realtimeSinceStartup() { return Engine::Current().clock().realtime;
 float Time::timeScale() { return Engine::Current().clock().timeScale; }
 void Time::SetTimeScale(float s) { Engine::Current().clock().timeScale = s < 0 ? 0 : s; }
 
-int Input::touchCount() { return static_cast<int>(Engine::Current().input().touches.size()); }
-Touch Input::GetTouch(int i) {
-    auto& t = Engine::Current().input().touches;
-    return i >= 0 && i < static_cast<int>(t.size()) ? t[i] : Touch{};
-}
-bool Input::GetMouseButtonDown(int b) { return b == 0 && Engine::Current().input().mouseDown; }
-bool Input::GetMouseButton(int b) { return b == 0 && Engine::Current().input().mouseHeld; }
-bool Input::GetMouseButtonUp(int b) { return b == 0 && Engine::Current().input().mouseUp; }
-Vector2 Input::mousePosition() { return Engine::Current().input().mousePosition; }
-bool Input::GetKeyDown(char k) { return Engine::Current().input().keysDown.find(k) != std::string::npos; }
 
 AdsSdk& Ads::Sdk() { return Engine::Current().ads(); }
 

@@ -93,6 +93,7 @@ private:
     // Components whose class has this hook, in creation order, skipping inactive objects.
     template <class F> void ForEachWithHook(unsigned hook, F&& f);
     void RebuildHookLists();
+    void RebuildLiveLists();
 
     Backend& backend_;
     EngineConfig config_;
@@ -110,6 +111,11 @@ private:
     std::vector<Component*> frameList_;
     std::vector<Component*> physicsList_;
     bool hookListsStale_ = true;
+    // Places in the hook lists of the started components of active objects, as of liveEpoch_.
+    std::vector<std::uint32_t> liveFrame_;
+    std::vector<std::uint32_t> livePhysics_;
+    std::uint64_t liveEpoch_ = 0;
+    bool liveStale_ = true;
     std::vector<BoxCollider2D*> colliders_;
     bool collidersStale_ = true;  // apart from the hook lists, which a query may not rebuild mid-pass
     std::vector<Running> sequences_;

@@ -15,6 +15,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 void GameObject::SetActive(bool active) {
     bool wasActive = active_;
     active_ = active;
+    if (active != wasActive) ++activityEpoch_;
     if (active && !wasActive)
         for (auto& c : components_)
             if (c->created_) c->OnEnable();

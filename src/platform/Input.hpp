@@ -20,13 +20,22 @@ struct InputSnapshot {
     std::string keysDown;     // lower-case letters pressed this frame
 };
 
+// The running engine's snapshot, read inline: every piece polls it every frame.
 class Input {
 public:
-    static int touchCount();
-    static Touch GetTouch(int index);
-    static bool GetMouseButtonDown(int button);
-    static bool GetMouseButton(int button);
-    static bool GetMouseButtonUp(int button);
-    static Vector2 mousePosition();
-    static bool GetKeyDown(char key);
+    static int touchCount() { return static_cast<int>(current_->touches.size()); }
+    static Touch GetTouch(int index) {
+        const auto& t = current_->touches;
+        return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : Touch{};
+    }
+    static bool GetMouseButtonDown(int button) { return button == 0 && current_->mouseDown; }
+    static bool GetMouseButton(int button) { return button == 0 && current_->mouseHeld; }
+    static bool GetMouseButtonUp(int button) { return button == 0 && current_->mouseUp; }
+    static Vector2 mousePosition() { return current_->mousePosition; }
+    static bool GetKeyDown(char key) { return current_->keysDown.find(key) != std::string::npos; }
+
+private:
+    friend class Engine;
+    static inline const InputSnapshot none_{};
+    static inline const InputSnapshot* current_ = &none_;
 };

@@ -4,7 +4,7 @@
 #include "platform/Math.hpp"
 
 // A text label in world space, centred on its object.
-class Label : public Component {
+class Label final : public Component {
 public:
     Label() = default;
     explicit Label(std::string initial, float fontSize_ = 0.4f) : fontSize(fontSize_), text_(std::move(initial)) {}

@@ -38,8 +38,13 @@ public:
         std::vector<T*> found;
         for (auto& o : objects_) {
             if (o->markedForDestruction()) continue;
-            for (auto& c : o->components())
-                if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+            for (auto& c : o->components()) {
+                if constexpr (std::is_final_v<T>) {
+                    if (c->typeKey() == &ComponentTypeKey<T>::key) found.push_back(static_cast<T*>(c.get()));
+                } else if (auto* t = dynamic_cast<T*>(c.get())) {
+                    found.push_back(t);
+                }
+            }
         }
         return found;
     }

@@ -2,7 +2,7 @@
 #include "platform/Component.hpp"
 #include "platform/Math.hpp"
 
-class Slider : public Component {
+class Slider final : public Component {
 public:
     float minValue = 0;
     float maxValue = 1;

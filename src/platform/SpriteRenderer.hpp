@@ -3,7 +3,7 @@
 #include "platform/Math.hpp"
 #include "platform/Sprite.hpp"
 
-class SpriteRenderer : public CopyableComponent<SpriteRenderer> {
+class SpriteRenderer final : public CopyableComponent<SpriteRenderer> {
 public:
     Sprite sprite;
     Vector2 size{1, 1};  // world units before the object's scale

@@ -43,10 +43,15 @@ void DragDrop2D::OnStart() {
 }
 
 void DragDrop2D::OnFrame() {
-    // Every piece polls every frame: with no input nothing below is needed.
+    // Every piece polls every frame: with no input nothing more is needed, and this test stays
+    // a few instructions as long as the handling lives apart.
+    if (Input::touchCount() == 0 && !Input::GetMouseButtonDown(0) && !isDragging) return;
+    FollowPointer();
+}
+
+void DragDrop2D::FollowPointer() {
     const bool touched = Input::touchCount() > 0;
     const bool pressed = Input::GetMouseButtonDown(0);
-    if (!touched && !pressed && !isDragging) return;
     Camera* camera = Camera::main();
     if (!camera) return;
 
@@ -58,7 +63,7 @@ void DragDrop2D::OnFrame() {
         switch (touch.phase) {
             case TouchPhase::Began: {
                 Vector3 point = world();
-                if (PointerHitsThis(point)) {
+                if (PointerHitsThis(point) && MayBePickedUp()) {
                     isDragging = true;
                     pressPoint = point;
                     OnTouchDown();
@@ -99,10 +104,26 @@ bool DragDrop2D::PointerHitsThis(Vector3 worldPoint) const {
     return collider2D && collider2D->enabled && collider2D->OverlapPoint(p) && Physics2D::OverlapPoint(p) == collider2D;
 }
 
+// The human's own tiles, the middle pile (its cover decides when) and the uncovered left discard:
+// a bot's discard on its way to its spot is nobody's to lift, even before the spot covers it.
+bool DragDrop2D::MayBePickedUp() const {
+    const GameObject* self = &gameObject();
+    const auto& pile = gameManager->spawnedPieces;
+    if (std::find(pile.begin(), pile.end(), self) != pile.end()) return true;
+    const TileRef& leftDiscard = gameManager->preDest->GetComponent<PassDestination>()->lastTile;
+    if (leftDiscard && leftDiscard->Obj == self) {
+        const auto* cover = gameManager->preDest->GetComponent<BoxCollider2D>();
+        return !cover || !cover->enabled;
+    }
+    const Player* player = HumanSeat();
+    return player && std::any_of(player->playerTiles.begin(), player->playerTiles.end(),
+                                 [self](const TileRef& t) { return t->Obj == self; });
+}
+
 // A touch reported also as a mouse press lands here in the same frame; the second pick-up finds
 // the draw closed and the home slot already left, and only measures the offset again.
 void DragDrop2D::HandleTouch(Vector3 position) {
-    if (!PointerHitsThis(position)) return;
+    if (!PointerHitsThis(position) || !MayBePickedUp()) return;
     isDragging = true;
     pressPoint = MouseWorldPosition();
     OnTouchDown();

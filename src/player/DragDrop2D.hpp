@@ -12,7 +12,7 @@ class IstakaDestination;
 // On every piece: the human's handling of it by touch or mouse. Picking a piece up is also how
 // the human draws from the middle pile or takes the left discard; the colliders nearest the
 // viewer decide what can be reached, not a turn check.
-class DragDrop2D : public CopyableComponent<DragDrop2D> {
+class DragDrop2D final : public CopyableComponent<DragDrop2D> {
 public:
     Vector3 offset;
     BoxCollider2D* collider2D = nullptr;
@@ -32,7 +32,9 @@ public:
     static void CloseDraw(GameManager& gameManager);
 
 private:
+    [[gnu::noinline]] void FollowPointer();
     bool PointerHitsThis(Vector3 worldPoint) const;
+    bool MayBePickedUp() const;
     void HandleTouch(Vector3 position);
     void HandleDrag(Vector3 position);
     void OnTouchDown();

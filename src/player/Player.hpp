@@ -14,7 +14,7 @@ class PieceHandler;
 class TurnSystem;
 
 // The human's seat (seat 0).
-class Player : public Component {
+class Player final : public Component {
 public:
     GameObject* warningPanelsAc = nullptr;
     std::vector<TileRef> playerTiles;

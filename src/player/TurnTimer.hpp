@@ -9,7 +9,7 @@ class TurnSystem;
 // have passed in it, and runs the human's turn slider down meanwhile. It fires at most once a
 // turn and never while a piece is held; a late release still gets the time-out if the turn
 // is the human's. Headless runs are played for the human by it.
-class TurnTimer : public Component {
+class TurnTimer final : public Component {
 public:
     float turnSeconds = 30;
 

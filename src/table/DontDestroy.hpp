@@ -4,7 +4,7 @@
 #include "platform/Component.hpp"
 
 // The match object: survives scene loads and carries the totals, the hand counter and the names.
-class DontDestroy : public Component {
+class DontDestroy final : public Component {
 public:
     std::vector<float> playerScores;
     int gameCount = 0;

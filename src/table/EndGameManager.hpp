@@ -14,7 +14,7 @@ public:
 };
 
 // Ranks the four seats by their totals, lowest first.
-class EndGameManager : public Component {
+class EndGameManager final : public Component {
 public:
     std::array<GameObject*, 4> texts{};
     void OnStart() override;

@@ -13,7 +13,7 @@ class GameObject;
 class Player;
 
 // Sets the table up for a hand and holds the table state the other components share.
-class GameManager : public Component {
+class GameManager final : public Component {
 public:
     Button* seriDizBtn = nullptr;
     Button* ciftDizBtn = nullptr;

@@ -4,7 +4,7 @@
 class GameObject;
 
 // One slot of the human's rack.
-class IstakaDestination : public Component {
+class IstakaDestination final : public Component {
 public:
     GameObject* piece = nullptr;
     // Puts a piece just in front of the slot and makes the slot its home; none empties the slot.

@@ -8,7 +8,7 @@ class GameObject;
 class Transform;
 
 // The melds that the seats have opened on the table, per seat index, and their layout.
-class OpenManager : public Component {
+class OpenManager final : public Component {
 public:
     OpenManager() { tileList.reserve(4); subGroupType.reserve(4); }
 

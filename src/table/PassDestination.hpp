@@ -3,7 +3,7 @@
 #include "table/Tile.hpp"
 
 // A seat's discard spot.
-class PassDestination : public Component {
+class PassDestination final : public Component {
 public:
     int tileCount = 0;
     TileRef lastTile;

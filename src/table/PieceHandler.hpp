@@ -3,7 +3,7 @@
 #include "platform/Component.hpp"
 
 // The identity of one piece.
-class PieceHandler : public CopyableComponent<PieceHandler> {
+class PieceHandler final : public CopyableComponent<PieceHandler> {
 public:
     bool isOkey = false;
     bool isFakeOkey = false;

@@ -4,7 +4,7 @@
 class Slider;
 
 // Shows the seconds since the scene loaded on a slider.
-class Timer : public Component {
+class Timer final : public Component {
 public:
     Slider* slider = nullptr;
     void OnFrame() override;

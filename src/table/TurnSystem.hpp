@@ -9,7 +9,7 @@ class Player;
 class Slider;
 
 // The seat to move, the turn changes and the scoring of a hand.
-class TurnSystem : public Component {
+class TurnSystem final : public Component {
 public:
     DontDestroy* dontDestroy = nullptr;
     GameManager* gameManager = nullptr;

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <tuple>
 #include "bot/BotProbe.hpp"
+#include "platform/BoxCollider2D.hpp"
 #include "platform/Label.hpp"
 #include "player/Player.hpp"
 
@@ -380,6 +381,35 @@ TEST_F(BotTurnTest, TakingTheLeftDiscardInTheFirstFramesEndsItsDiscardAnimation)
     RunFrames(30);
     EXPECT_EQ(piece->transform.position, slot + Vector3(0, 0, -0.01f));
     EXPECT_EQ(Spot(3).tileCount, 1) << "the discard's count stays";
+}
+
+TEST_F(BotTurnTest, ADiscardOnItsWayThatIsNotTheUncoveredLeftDiscardCannotBeLifted) {
+    for (int seat : {1, 3}) {
+        SCOPED_TRACE(seat);
+        StartHand(2);
+        Bot& bot = BotAt(seat);
+        bot.animSpeed = 3;  // its dealt tiles: none of them is the human's
+        Find<TurnSystem>().currentPlayerIndex = seat;
+        BotProbe::PassTurn(bot);
+        ASSERT_TRUE(bot.passAnimPlaying);
+        // Seat 3's spot stays covered: the tile must not be taken in flight either.
+        Game().preDest->GetComponent<BoxCollider2D>()->enabled = true;
+        GameObject* piece = bot.randomTile->Obj;
+        const auto held = Find<Player>().playerTiles.size();
+        const auto scores = Scores();
+        const Vector3 touched = piece->transform.position;
+
+        Touch(touched, TouchPhase::Began);
+        const Vector3 slot = Object("IstakaDestination20").transform.position;
+        Touch(slot, TouchPhase::Moved);
+        Touch(slot, TouchPhase::Ended);
+        MouseDrag(piece->transform.position, slot);
+        EXPECT_EQ(Find<Player>().playerTiles.size(), held);
+        EXPECT_EQ(PieceOnSlot(20), nullptr);
+        EXPECT_EQ(Scores(), scores);
+        for (int i = 0; i < 120 && bot.passAnimPlaying; ++i) RunFrames(1);
+        EXPECT_FALSE(bot.passAnimPlaying) << "the discard reaches its spot";
+    }
 }
 
 TEST_F(BotTurnTest, TheDrawCoverWaitsForTheDiscardAndHidesWhenItArrives) {

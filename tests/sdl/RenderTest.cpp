@@ -361,6 +361,73 @@ TEST_F(Window, QuitAndMinimiseReachTheGame) {
     EXPECT_TRUE(backend.QuitRequested());
 }
 
+// Tiles, boxes, a slider and a label at whole pixels: 54 pixels to the unit, the origin at (600, 270).
+TEST_F(Window, AFrameIsPresentedOnlyWhenWhatItShowsChanges) {
+    Open(1200, 540);
+    GameObject *tile = nullptr, *box = nullptr, *labelObject = nullptr;
+    Slider* slider = nullptr;
+    Show([&](Scene& scene) {
+        tile = &scene.CreateObject("Tile");
+        tile->transform.position = {-3, 0, 0};
+        auto& face = tile->AddComponent<SpriteRenderer>();
+        face.sprite = Sprite{"red 5", Sprite::Kind::TileFace, 2, 5};
+        face.size = {1, 1.5f};
+        box = &AddBox(scene, {3, 2, 0}, {1, 1}, kRed);
+        GameObject& s = scene.CreateObject("Slider");
+        s.transform.position = {0, -2, 0};
+        slider = &s.AddComponent<Slider>();
+        slider->size = {4, 0.4f};
+        slider->SetValue(0.5f);
+        labelObject = &scene.CreateObject("Label");
+        labelObject->transform.position = {0, 3, 0};
+        labelObject->AddComponent<Label>("Okey");
+    });
+    ASSERT_EQ(Camera::main()->orthographicSize, 5);
+    const float pixel = 1.0f / 54;
+    auto* label = labelObject->GetComponent<Label>();
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool presents;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, false},
+        {"a box moved by a fifth of a pixel", [&] { box->transform.position.x += pixel / 5; }, false},
+        {"a box moved by a pixel", [&] { box->transform.position.x += pixel; }, true},
+        {"a slider moved by a fifth of a pixel", [&] { slider->SetValue(0.5f + 0.2f / 216); }, false},
+        {"a slider moved by a pixel", [&] { slider->SetValue(0.5f + 1.2f / 216); }, true},
+        {"a label given the text it has", [&] { label->SetText("Okey"); }, false},
+        {"a label given another text", [&] { label->SetText("Okey!"); }, true},
+        {"a label recoloured", [&] { label->color = kYellow; }, true},
+        {"a box recoloured", [&] { box->GetComponent<SpriteRenderer>()->color = kBlue; }, true},
+        {"a tile given another face", [&] { tile->GetComponent<SpriteRenderer>()->sprite.number = 6; }, true},
+        {"a tile turned by a degree", [&] { tile->transform.SetEulerAngles(0, 0, 1); }, true},
+        {"a tile turned by a full turn more", [&] { tile->transform.SetEulerAngles(0, 0, 361); }, false},
+        {"an object hidden", [&] { labelObject->SetActive(false); }, true},
+        {"a debug ray drawn", [&] { backend.DrawRay({0, 0, 0}, {1, 1, 0}, 60); }, true},
+        {"the window exposed", [] { Push(WindowEvent(SDL_WINDOWEVENT_EXPOSED)); }, true},
+        {"the window resized", [] { Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED)); }, true},
+        {"the window minimised", [] { Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED)); }, false},
+        {"the window restored", [] { Push(WindowEvent(SDL_WINDOWEVENT_RESTORED)); }, true},
+        {"a redraw asked for", [&] { backend.ForceRedraw(); }, true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        std::uint64_t before = backend.presentedFrames();
+        change.make();
+        Frame();
+        EXPECT_EQ(backend.presentedFrames() - before, change.presents ? 1u : 0u);
+        // Presented once; the same picture again is not presented.
+        Frame();
+        Frame();
+        EXPECT_EQ(backend.presentedFrames() - before, change.presents ? 1u : 0u);
+    }
+    // The kept frame is the last one presented: the box, a pixel to the right of where it began.
+    EXPECT_PRED_FORMAT2(Shows, At(735, 270 - 108), Table());
+    EXPECT_PRED_FORMAT2(Shows, At(736, 270 - 108), Of(kBlue));
+    EXPECT_PRED_FORMAT2(Shows, At(789, 270 - 108), Of(kBlue));
+}
+
 TEST(WindowWithoutDisplay, OpenFailsWithAReasonAndTheBackendStaysHarmless) {
     const char* previous = std::getenv("SDL_VIDEODRIVER");
     std::string saved = previous ? previous : "";
@@ -385,9 +452,9 @@ TEST(WindowWithoutDisplay, OpenFailsWithAReasonAndTheBackendStaysHarmless) {
 // The real table, dealt with a fixed seed.
 class TableWindow : public Window {
 protected:
-    void OpenTable(int w, int h) {
+    void OpenTable(int w, int h, SceneSettings settings = {}) {
         Open(w, h);
-        RegisterScenes(*engine);
+        RegisterScenes(*engine, settings);
         engine->LoadScene(kTableScene);
         Frame();
         Frame();
@@ -433,6 +500,24 @@ TEST_F(TableWindow, ShowsTheDealtRackThePileAndTheLabels) {
         EXPECT_TRUE(inked) << label->gameObject().name << " '" << label->text() << "'";
     }
     EXPECT_GT(labels, 3);
+}
+
+TEST_F(TableWindow, TheIdleTableIsPresentedOnceAndATileMovedByAPixelAgain) {
+    Open(1200, 540);
+    engine->store().SetInt("currentPlayerIndex", 3);  // the human's turn comes first
+    RegisterScenes(*engine, SceneSettings{3600});
+    engine->LoadScene(kTableScene);
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_TRUE(engine->scene().FindByType<GameManager>()->playersTurn);
+    std::uint64_t idle = backend.presentedFrames();
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(backend.presentedFrames(), idle);
+
+    GameObject* piece = RackPieces().at(4);
+    ASSERT_NE(piece, nullptr);
+    piece->transform.position.y += 1.01f / (height / (2 * Camera::main()->orthographicSize));
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(backend.presentedFrames(), idle + 1);
 }
 
 TEST_F(TableWindow, SixteenByNineGetsBarsAboveAndBelow) {

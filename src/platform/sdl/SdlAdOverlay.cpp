@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 #include "platform/sdl/ButtonFaceCache.hpp"
+#include "platform/sdl/DisplayList.hpp"
 #include "platform/sdl/TextCache.hpp"
 
 namespace {
@@ -19,18 +20,12 @@ bool Inside(const SDL_Rect& r, float x, float y) {
            y < static_cast<float>(r.y + r.h);
 }
 
-void Fill(SDL_Renderer* r, const SDL_Rect& box, SDL_Color c) {
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(r, &box);
-}
-
-void Write(SDL_Renderer* r, TextCache& cache, std::uint64_t frame, const char* text, const SDL_Rect& box, int pixels,
-           SDL_Color color, bool bold) {
+void Write(DisplayList& list, TextCache& cache, std::uint64_t frame, const char* text, const SDL_Rect& box,
+           int pixels, SDL_Color color, bool bold) {
     const TextCache::Entry* e = cache.Get(text, pixels, color, bold, TextCache::Align::Center, frame);
     if (!e) return;
     SDL_Rect dst{box.x + (box.w - e->width) / 2, box.y + (box.h - e->height) / 2, e->width, e->height};
-    SDL_RenderCopy(r, e->texture, nullptr, &dst);
+    list.Copy(e->texture, dst);
 }
 }  // namespace
 
@@ -73,16 +68,15 @@ void SdlAdOverlay::PointerUp(float x, float y, int width, int height) {
     CancelPress();
 }
 
-void SdlAdOverlay::Draw(SDL_Renderer* renderer, TextCache& text, ButtonFaceCache& buttons, std::uint64_t frame,
-                        int width, int height) {
+void SdlAdOverlay::Draw(DisplayList& list, TextCache& text, ButtonFaceCache& buttons, std::uint64_t frame, int width,
+                        int height) {
     if (!open_ || width <= 0 || height <= 0) return;
-    SDL_RenderSetViewport(renderer, nullptr);
-    Fill(renderer, SDL_Rect{0, 0, width, height}, kBackdrop);
+    list.SetViewport(SDL_Rect{0, 0, width, height});
+    list.Fill(SDL_Rect{0, 0, width, height}, kBackdrop);
     SDL_Rect ad = AdRect(width, height);
-    Fill(renderer, ad, kAdPaper);
-    Write(renderer, text, frame, "Reklam", ad, static_cast<int>(std::lround(ad.h * 0.16)), kAdInk, true);
+    list.Fill(ad, kAdPaper);
+    Write(list, text, frame, "Reklam", ad, static_cast<int>(std::lround(ad.h * 0.16)), kAdInk, true);
     SDL_Rect close = CloseRect(width, height);
-    if (SDL_Texture* face = buttons.Get(close.w, close.h, kCloseBody, kCloseRim, frame))
-        SDL_RenderCopy(renderer, face, nullptr, &close);
-    Write(renderer, text, frame, "Kapat", close, static_cast<int>(std::lround(close.h * 0.5)), kCloseInk, true);
+    list.Copy(buttons.Get(close.w, close.h, kCloseBody, kCloseRim, frame), close);
+    Write(list, text, frame, "Kapat", close, static_cast<int>(std::lround(close.h * 0.5)), kCloseInk, true);
 }

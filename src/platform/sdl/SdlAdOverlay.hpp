@@ -2,9 +2,9 @@
 #include <cstdint>
 #include "platform/AdOverlay.hpp"
 
-struct SDL_Renderer;
 struct SDL_Rect;
 class ButtonFaceCache;
+class DisplayList;
 class TextCache;
 
 // The interstitial in the window: an opaque full-screen panel over the game with the ad in the
@@ -22,7 +22,8 @@ public:
     void PointerUp(float x, float y, int width, int height);
     void CancelPress() { pressedClose_ = pressedAd_ = false; }
 
-    void Draw(SDL_Renderer* renderer, TextCache& text, ButtonFaceCache& buttons, std::uint64_t frame, int width,
+    // Adds the overlay, when open, to what the frame draws.
+    void Draw(DisplayList& list, TextCache& text, ButtonFaceCache& buttons, std::uint64_t frame, int width,
               int height);
 
     // Where the ad and its close button lie on a screen of this size.

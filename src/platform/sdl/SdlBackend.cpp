@@ -1,9 +1,11 @@
 #include "platform/sdl/SdlBackend.hpp"
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include "platform/Button.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Label.hpp"
@@ -12,6 +14,7 @@
 #include "platform/Slider.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "platform/sdl/ButtonFaceCache.hpp"
+#include "platform/sdl/DisplayList.hpp"
 #include "platform/sdl/SdlAdOverlay.hpp"
 #include "platform/sdl/TextCache.hpp"
 #include "platform/sdl/TileFaceAtlas.hpp"
@@ -19,19 +22,29 @@
 namespace {
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr double kFrameSlot = 1.0 / 60.0;
+constexpr double kDefaultFramePeriod = 1.0 / 60.0;
 // Cached textures not drawn for this many frames are dropped (an old size after a resize).
 constexpr std::uint64_t kMaxAge = 300;
-constexpr float kPi = 3.14159265358979f;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255)); }
 SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
-// Blending only where it shows: an opaque fill is a plain copy, much cheaper in software.
-void SetDrawColor(SDL_Renderer* r, SDL_Color c) {
-    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+
+// True for a GL renderer whose driver rasterises on the CPU (as under a virtual display): it
+// costs several times SDL's own software renderer for the same frame.
+bool RasterisesOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    if (!SDL_GL_GetCurrentContext()) return false;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(text, cpu)) return true;
+    return false;
 }
-void SetDrawColor(SDL_Renderer* r, Color c) { SetDrawColor(r, ToSdl(c)); }
 
 const Camera* MainCamera(const Scene& scene) {
     if (GameObject* tagged = scene.FindWithTag("MainCamera"))
@@ -41,8 +54,14 @@ const Camera* MainCamera(const Scene& scene) {
 
 bool Shown(const GameObject& o) { return o.activeInHierarchy() && !o.markedForDestruction(); }
 
+// The first component of exactly this class, like GetComponent but never a cast.
+template <class T>
+void Take(const Component& c, const T*& part) {
+    if (!part && c.typeKey() == &ComponentTypeKey<T>::key) part = static_cast<const T*>(&c);
+}
+
 // Text placed by its box: vertically centred on y, x its left end, centre or right end.
-void DrawText(SDL_Renderer* r, TextCache& cache, std::uint64_t frame, const std::string& text, float x, float y,
+void DrawText(DisplayList& list, TextCache& cache, std::uint64_t frame, const std::string& text, float x, float y,
               int pixels, Color color, TextCache::Align align, bool bold) {
     const TextCache::Entry* e = cache.Get(text, pixels, ToSdl(color), bold, align, frame);
     if (!e) return;
@@ -50,7 +69,7 @@ void DrawText(SDL_Renderer* r, TextCache& cache, std::uint64_t frame, const std:
     float left = align == TextCache::Align::Left ? x : (align == TextCache::Align::Right ? x - w : x - w / 2);
     SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(y - e->height / 2.0f)), e->width,
                  e->height};
-    SDL_RenderCopy(r, e->texture, nullptr, &dst);
+    list.Copy(e->texture, dst);
 }
 }  // namespace
 
@@ -75,7 +94,21 @@ struct SdlBackend::View {
     }
 };
 
-SdlBackend::SdlBackend() : ad_(std::make_unique<SdlAdOverlay>()) {}
+// An object shown this frame, with what it draws.
+struct SdlBackend::Drawn {
+    float z;
+    const GameObject* object;
+    const SpriteRenderer* sprite = nullptr;
+    const Panel* panel = nullptr;
+    const Slider* slider = nullptr;
+    const Button* button = nullptr;
+    const Label* label = nullptr;
+};
+
+SdlBackend::SdlBackend()
+    : ad_(std::make_unique<SdlAdOverlay>()),
+      list_(std::make_unique<DisplayList>()),
+      shown_(std::make_unique<DisplayList>()) {}
 
 SdlBackend::~SdlBackend() { Close(); }
 
@@ -104,8 +137,19 @@ bool SdlBackend::Open(int width, int height, std::string* error) {
     // A software renderer draws into the window's surface; let that be the platform's own
     // framebuffer rather than a texture re-uploaded through a GL renderer every frame.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    auto accelerated = [this] {
+        return SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    };
+    auto software = [this] { return SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE); };
+    renderer_ = accelerated();
+    // A renderer asked for by name stays, even a slow one.
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (renderer_ && !(named && *named) && RasterisesOnTheCpu(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = software();
+        if (!renderer_) renderer_ = accelerated();
+    }
+    if (!renderer_) renderer_ = software();
     if (!renderer_) return fail("cannot create a renderer");
     // The software renderer may claim vsync without ever waiting; only trust it when accelerated.
     SDL_RendererInfo info{};
@@ -116,6 +160,8 @@ bool SdlBackend::Open(int width, int height, std::string* error) {
     faces_ = std::make_unique<TileFaceAtlas>(renderer_, *text_);
     buttons_ = std::make_unique<ButtonFaceCache>(renderer_);
     UpdateSize();
+    UpdateFramePeriod();
+    redraw_ = true;
     lastFrameStart_ = Now();
     return true;
 }
@@ -128,6 +174,9 @@ void SdlBackend::Close() {
     if (window_) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
     window_ = nullptr;
+    // The textures the lists point at are gone.
+    list_->Reset();
+    shown_->Reset();
     if (ttfStarted_) TTF_Quit();
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     ttfStarted_ = sdlStarted_ = false;
@@ -154,11 +203,20 @@ Vector2 SdlBackend::FromNormalized(float x, float y) const {
     return {x * static_cast<float>(width_), (1 - y) * static_cast<float>(height_)};
 }
 
+void SdlBackend::UpdateFramePeriod() {
+    framePeriod_ = kDefaultFramePeriod;
+    SDL_DisplayMode mode{};
+    int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        framePeriod_ = 1.0 / mode.refresh_rate;
+}
+
 void SdlBackend::WaitForFrameSlot() {
-    // With vsync the present already waited; otherwise (or minimised, where present may not
-    // wait) sleep out the rest of a 60 Hz frame so an idle table does not spin.
-    if (vsync_ && !minimized_) return;
-    double left = kFrameSlot - (Now() - lastFrameStart_);
+    // A present with vsync already waited for the display; otherwise (nothing presented, no
+    // vsync, or minimised, where present may not wait) sleep out the rest of the display's frame
+    // so that an idle table does not spin.
+    if (vsync_ && presented_ && !minimized_) return;
+    double left = framePeriod_ - (Now() - lastFrameStart_);
     if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
 }
 
@@ -212,7 +270,12 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputSnapshot& input) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateSize();
+                    redraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED: UpdateFramePeriod(); break;
                 // Not HIDDEN: creating the renderer hides and shows the window once.
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (!minimized_) pauseChanges_.push_back(true);
@@ -224,11 +287,15 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputSnapshot& input) {
                 case SDL_WINDOWEVENT_SHOWN:
                     if (minimized_) pauseChanges_.push_back(false);
                     minimized_ = false;
+                    redraw_ = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: cancelTouch(); break;
                 default: break;
             }
             break;
+        // The renderer lost what it drew.
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: redraw_ = true; break;
         case SDL_MOUSEMOTION:
             mousePosition_ = FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             break;
@@ -312,9 +379,12 @@ void SdlBackend::DrawRay(Vector3 origin, Vector3 direction, float seconds) {
 }
 
 void SdlBackend::Draw(const Scene& scene) {
+    presented_ = false;
     if (!isOpen() || minimized_) return;
     ++frame_;
-    SDL_RenderSetViewport(renderer_, nullptr);
+    DisplayList& list = *list_;
+    list.Reset();
+    list.SetViewport(SDL_Rect{0, 0, width_, height_});
     const Camera* camera = MainCamera(scene);
     SDL_Rect viewport{0, 0, 0, 0};
     std::optional<View> view;
@@ -335,52 +405,70 @@ void SdlBackend::Draw(const Scene& scene) {
     SDL_Rect window{0, 0, width_, height_}, covered{};
     bool coversAll = view && ToSdl(camera->background).a == 255 && SDL_IntersectRect(&viewport, &window, &covered) &&
                      covered.w == width_ && covered.h == height_;
-    if (!coversAll) {
-        SetDrawColor(renderer_, SDL_Color{0, 0, 0, 255});
-        SDL_RenderClear(renderer_);
-    }
+    if (!coversAll) list.Clear(SDL_Color{0, 0, 0, 255});
     if (view) {
-        SDL_RenderSetViewport(renderer_, &view->viewport);
-        SetDrawColor(renderer_, camera->background);
-        SDL_RenderFillRect(renderer_, nullptr);
-        DrawSprites(scene, *view);
-        DrawWidgets(scene, *view);
+        list.SetViewport(view->viewport);
+        list.Fill(SDL_Rect{0, 0, view->viewport.w, view->viewport.h}, ToSdl(camera->background));
+        Collect(scene);
+        DrawSprites(*view);
+        DrawWidgets(*view);
         DrawRays(*view);
     }
-    ad_->Draw(renderer_, *text_, *buttons_, frame_, width_, height_);
+    ad_->Draw(list, *text_, *buttons_, frame_, width_, height_);
     faces_->DropUnused(frame_, kMaxAge);
     buttons_->DropUnused(frame_, kMaxAge);
     text_->DropUnused(frame_, kMaxAge);
+    if (!redraw_ && list == *shown_) return;
+
+    list.Render(renderer_);
     if (keepFrames_) Capture();
     SDL_RenderPresent(renderer_);
+    std::swap(list_, shown_);
+    redraw_ = false;
+    presented_ = true;
+    ++presents_;
 }
 
-void SdlBackend::DrawSprites(const Scene& scene, const View& view) {
-    order_.clear();
+void SdlBackend::Collect(const Scene& scene) {
+    sprites_.clear();
+    widgets_.clear();
     for (const auto& o : scene.objects()) {
         if (!Shown(*o)) continue;
-        auto* sr = o->GetComponent<SpriteRenderer>();
-        if (sr && sr->sprite.kind != Sprite::Kind::None) order_.emplace_back(o->transform.position.z, o.get());
+        // One pass over the components by exact class: this runs for every object every frame,
+        // where a lookup that misses would cost a cast per component.
+        Drawn d{o->transform.position.z, o.get()};
+        for (const auto& c : o->components()) {
+            Take(*c, d.sprite);
+            Take(*c, d.panel);
+            Take(*c, d.slider);
+            Take(*c, d.button);
+            Take(*c, d.label);
+        }
+        if (d.sprite && d.sprite->sprite.kind != Sprite::Kind::None) sprites_.push_back(d);
+        if (d.panel || d.slider || d.button || d.label) widgets_.push_back(d);
     }
-    // Far to near; equal depths keep their creation order.
-    std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Far to near; equal depths keep their creation order, so a widget made after its parent
+    // shows above it.
+    auto farFirst = [](const Drawn& a, const Drawn& b) { return a.z > b.z; };
+    std::stable_sort(sprites_.begin(), sprites_.end(), farFirst);
+    std::stable_sort(widgets_.begin(), widgets_.end(), farFirst);
+}
 
+void SdlBackend::DrawSprites(const View& view) {
     struct Plan {
         const SpriteRenderer* sprite;
         SDL_FRect box;
-        float turn;  // radians, counter-clockwise in the world
-        bool turned;
-        SDL_Rect tile;  // an upright tile: whole pixels at its texture's size
+        int turn;       // as the display list keeps it
+        SDL_Rect tile;  // whole pixels at its texture's size, centred on the box
         bool hidden = false;
     };
     std::vector<Plan> plans;
-    plans.reserve(order_.size());
-    for (const auto& [z, o] : order_) {
-        const SpriteRenderer* sr = o->GetComponent<SpriteRenderer>();
-        Plan plan{sr, view.Box(o->transform, sr->size), 0, false, {}};
-        Vector3 r = o->transform.right();
-        plan.turn = (r.x == 0 && r.y == 0) ? 0.0f : std::atan2(r.y, r.x);
-        plan.turned = std::fabs(std::remainder(plan.turn, 2 * kPi)) > 1e-4f;
+    plans.reserve(sprites_.size());
+    for (const Drawn& d : sprites_) {
+        const SpriteRenderer* sr = d.sprite;
+        Plan plan{sr, view.Box(d.object->transform, sr->size), 0, {}};
+        Vector3 r = d.object->transform.right();
+        plan.turn = (r.x == 0 && r.y == 0) ? 0 : DisplayList::Turn(std::atan2(r.y, r.x));
         int tw = static_cast<int>(std::lround(plan.box.w)), th = static_cast<int>(std::lround(plan.box.h));
         plan.tile = {static_cast<int>(std::lround(plan.box.x + plan.box.w / 2 - tw / 2.0f)),
                      static_cast<int>(std::lround(plan.box.y + plan.box.h / 2 - th / 2.0f)), tw, th};
@@ -390,7 +478,7 @@ void SdlBackend::DrawSprites(const Scene& scene, const View& view) {
     // ones beneath it completely (the middle pile is a stack of them).
     std::vector<SDL_Rect> covering;
     for (auto p = plans.rbegin(); p != plans.rend(); ++p) {
-        if (p->sprite->sprite.kind == Sprite::Kind::Box || p->turned) continue;
+        if (p->sprite->sprite.kind == Sprite::Kind::Box || p->turn != 0) continue;
         auto same = [&](const SDL_Rect& c) {
             return c.x == p->tile.x && c.y == p->tile.y && c.w == p->tile.w && c.h == p->tile.h;
         };
@@ -398,74 +486,33 @@ void SdlBackend::DrawSprites(const Scene& scene, const View& view) {
         else covering.push_back(p->tile);
     }
 
+    DisplayList& list = *list_;
     for (const Plan& plan : plans) {
         const SpriteRenderer& sr = *plan.sprite;
-        const SDL_FRect& box = plan.box;
         if (plan.hidden) continue;
         if (sr.sprite.kind == Sprite::Kind::Box) {
-            SDL_Color c = ToSdl(sr.color);
-            if (!plan.turned) {
-                SetDrawColor(renderer_, c);
-                SDL_RenderFillRectF(renderer_, &box);
-                continue;
-            }
-            float cx = box.x + box.w / 2, cy = box.y + box.h / 2, cs = std::cos(plan.turn), sn = std::sin(plan.turn);
-            SDL_Vertex v[4];
-            const float dx[4] = {-1, 1, 1, -1}, dy[4] = {-1, -1, 1, 1};
-            for (int i = 0; i < 4; ++i) {
-                float lx = dx[i] * box.w / 2, ly = dy[i] * box.h / 2;
-                v[i] = {{cx + lx * cs - ly * sn, cy - (lx * sn + ly * cs)}, c, {0, 0}};
-            }
-            const int indices[6] = {0, 1, 2, 0, 2, 3};
-            SetDrawColor(renderer_, c);
-            SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+            list.Fill(plan.turn == 0 ? DisplayList::Snap(plan.box) : plan.tile, ToSdl(sr.color), plan.turn);
             continue;
         }
-        SDL_Texture* face = faces_->Get(sr.sprite, plan.tile.w, plan.tile.h, frame_);
-        if (!face) continue;
-        if (!plan.turned) {
-            // An unscaled copy: crisp, and the software renderer's fast path.
-            SDL_RenderCopy(renderer_, face, nullptr, &plan.tile);
-        } else {
-            float w = static_cast<float>(plan.tile.w), h = static_cast<float>(plan.tile.h);
-            SDL_FRect dst{box.x + box.w / 2 - w / 2, box.y + box.h / 2 - h / 2, w, h};
-            // SDL turns clockwise on a y-down screen, the world counter-clockwise on a y-up one.
-            double degrees = -static_cast<double>(plan.turn) * 180.0 / kPi;
-            SDL_RenderCopyExF(renderer_, face, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
-        }
+        list.Copy(faces_->Get(sr.sprite, plan.tile.w, plan.tile.h, frame_), plan.tile, plan.turn);
     }
 }
 
-void SdlBackend::DrawWidgets(const Scene& scene, const View& view) {
-    order_.clear();
-    for (const auto& o : scene.objects()) {
-        if (!Shown(*o)) continue;
-        if (o->GetComponent<Panel>() || o->GetComponent<Slider>() || o->GetComponent<Button>() ||
-            o->GetComponent<Label>())
-            order_.emplace_back(o->transform.position.z, o.get());
-    }
-    // Far to near, then creation order, so a widget made after its parent shows above it.
-    std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-
-    for (const auto& [z, o] : order_) {
-        const Transform& t = o->transform;
-        if (auto* panel = o->GetComponent<Panel>()) {
-            SDL_FRect box = view.Box(t, panel->size);
-            SetDrawColor(renderer_, panel->color);
-            SDL_RenderFillRectF(renderer_, &box);
-        }
-        if (auto* slider = o->GetComponent<Slider>()) {
+void SdlBackend::DrawWidgets(const View& view) {
+    DisplayList& list = *list_;
+    for (const Drawn& p : widgets_) {
+        const Transform& t = p.object->transform;
+        if (const Panel* panel = p.panel)
+            list.Fill(DisplayList::Snap(view.Box(t, panel->size)), ToSdl(panel->color));
+        if (const Slider* slider = p.slider) {
             SDL_FRect box = view.Box(t, slider->size);
-            SetDrawColor(renderer_, SDL_Color{0, 0, 0, 115});
-            SDL_RenderFillRectF(renderer_, &box);
+            list.Fill(DisplayList::Snap(box), SDL_Color{0, 0, 0, 115});
             float span = slider->maxValue - slider->minValue;
             float part = span > 0 ? (slider->value() - slider->minValue) / span : 0.0f;
             part = std::clamp(part, 0.0f, 1.0f);
-            SDL_FRect fill{box.x, box.y, box.w * part, box.h};
-            SetDrawColor(renderer_, slider->fill);
-            if (fill.w > 0) SDL_RenderFillRectF(renderer_, &fill);
+            list.Fill(DisplayList::Snap(SDL_FRect{box.x, box.y, box.w * part, box.h}), ToSdl(slider->fill));
         }
-        if (auto* button = o->GetComponent<Button>()) {
+        if (const Button* button = p.button) {
             SDL_FRect box = view.Box(t, button->size);
             Color body = button->color, caption{0.12f, 0.12f, 0.12f, 1};
             if (!button->interactable) {
@@ -474,21 +521,19 @@ void SdlBackend::DrawWidgets(const Scene& scene, const View& view) {
             }
             Color rim{body.r * 0.6f, body.g * 0.6f, body.b * 0.6f, body.a};
             int bw = static_cast<int>(std::lround(box.w)), bh = static_cast<int>(std::lround(box.h));
-            if (SDL_Texture* face = buttons_->Get(bw, bh, ToSdl(body), ToSdl(rim), frame_)) {
-                SDL_Rect dst{static_cast<int>(std::lround(box.x + box.w / 2 - bw / 2.0f)),
-                             static_cast<int>(std::lround(box.y + box.h / 2 - bh / 2.0f)), bw, bh};
-                SDL_RenderCopy(renderer_, face, nullptr, &dst);
-            }
-            DrawText(renderer_, *text_, frame_, button->caption, box.x + box.w / 2, box.y + box.h / 2,
+            SDL_Rect dst{static_cast<int>(std::lround(box.x + box.w / 2 - bw / 2.0f)),
+                         static_cast<int>(std::lround(box.y + box.h / 2 - bh / 2.0f)), bw, bh};
+            list.Copy(buttons_->Get(bw, bh, ToSdl(body), ToSdl(rim), frame_), dst);
+            DrawText(list, *text_, frame_, button->caption, box.x + box.w / 2, box.y + box.h / 2,
                      static_cast<int>(std::lround(0.42f * box.h)), caption, TextCache::Align::Center, true);
         }
-        if (auto* label = o->GetComponent<Label>()) {
+        if (const Label* label = p.label) {
             SDL_FPoint c = view.ToLocal(t.position);
             int pixels = static_cast<int>(std::lround(label->fontSize * std::fabs(t.localScale.y) * view.pixelsPerUnit));
             auto align = label->align == Label::Align::Left    ? TextCache::Align::Left
                          : label->align == Label::Align::Right ? TextCache::Align::Right
                                                                : TextCache::Align::Center;
-            DrawText(renderer_, *text_, frame_, label->text(), c.x, c.y, pixels, label->color, align, false);
+            DrawText(list, *text_, frame_, label->text(), c.x, c.y, pixels, label->color, align, false);
         }
     }
 }
@@ -496,18 +541,18 @@ void SdlBackend::DrawWidgets(const Scene& scene, const View& view) {
 void SdlBackend::DrawRays(const View& view) {
     double now = Now();
     std::erase_if(rays_, [now](const Ray& r) { return r.drawn && now > r.until; });
-    SetDrawColor(renderer_, SDL_Color{255, 0, 0, 255});
+    const SDL_Color red{255, 0, 0, 255};
     for (Ray& ray : rays_) {
         ray.drawn = true;
         SDL_FPoint a = view.ToLocal(ray.origin);
         if (ray.direction.x == 0 && ray.direction.y == 0) {
             constexpr float arm = 6;
-            SDL_RenderDrawLineF(renderer_, a.x - arm, a.y - arm, a.x + arm, a.y + arm);
-            SDL_RenderDrawLineF(renderer_, a.x - arm, a.y + arm, a.x + arm, a.y - arm);
+            list_->Line({a.x - arm, a.y - arm}, {a.x + arm, a.y + arm}, red);
+            list_->Line({a.x - arm, a.y + arm}, {a.x + arm, a.y - arm}, red);
             continue;
         }
         SDL_FPoint b = view.ToLocal(ray.origin + ray.direction);
-        SDL_RenderDrawLineF(renderer_, a.x, a.y, b.x, b.y);
+        list_->Line(a, b, red);
     }
 }
 

@@ -12,6 +12,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
 class ButtonFaceCache;
+class DisplayList;
 class SdlAdOverlay;
 class TextCache;
 class TileFaceAtlas;
@@ -35,8 +36,12 @@ public:
     bool isOpen() const { return renderer_ != nullptr; }
 
     double BeginFrame(InputSnapshot& input) override;
-    // Draws the scene and presents it.
+    // Works out what the scene would draw and presents it, unless the window already shows exactly that.
     void Draw(const Scene& scene) override;
+    // The next Draw presents even if nothing changed.
+    void ForceRedraw() { redraw_ = true; }
+    // Frames presented since the window opened.
+    std::uint64_t presentedFrames() const { return presents_; }
     // The drawable size in pixels.
     int ScreenWidth() const override { return width_; }
     int ScreenHeight() const override { return height_; }
@@ -45,8 +50,12 @@ public:
     std::optional<bool> TakePauseChange() override;
     AdOverlay* adOverlay() override;
 
-    // Keeps a copy of every frame drawn from now on, taken just before it is presented.
-    void KeepFrames(bool keep) { keepFrames_ = keep; }
+    // Keeps a copy of every frame presented from now on, taken just before it is presented; the
+    // next Draw presents, so that there is one.
+    void KeepFrames(bool keep) {
+        keepFrames_ = keep;
+        if (keep) redraw_ = true;
+    }
     // The last kept frame: one 0xRRGGBBAA value per pixel, rows from the top. False if none.
     bool ReadPixels(std::vector<std::uint32_t>& rgba, int& width, int& height) const;
     // Writes the last kept frame as a BMP file.
@@ -54,6 +63,7 @@ public:
 
 private:
     struct View;
+    struct Drawn;
     struct Ray {
         Vector3 origin, direction;
         double until;
@@ -75,13 +85,16 @@ private:
     bool TakenByAd(const SDL_Event& event, Vector2 position);
     void HandleEvent(const SDL_Event& event, InputSnapshot& input);
     void UpdateSize();
+    void UpdateFramePeriod();
     void WaitForFrameSlot();
     double Now() const;
     Vector2 FromWindow(float x, float y) const;
     Vector2 FromNormalized(float x, float y) const;
 
-    void DrawSprites(const Scene& scene, const View& view);
-    void DrawWidgets(const Scene& scene, const View& view);
+    // Finds what the scene shows, far to near: sprites, then widgets above them.
+    void Collect(const Scene& scene);
+    void DrawSprites(const View& view);
+    void DrawWidgets(const View& view);
     void DrawRays(const View& view);
     void Capture();
 
@@ -92,6 +105,7 @@ private:
     std::unique_ptr<ButtonFaceCache> buttons_;
     bool sdlStarted_ = false, ttfStarted_ = false;
     bool vsync_ = false;
+    double framePeriod_ = 1.0 / 60;
 
     int width_ = 0, height_ = 0;
     std::uint64_t frame_ = 0;
@@ -111,7 +125,12 @@ private:
     std::optional<std::int64_t> adFinger_;
 
     std::vector<Ray> rays_;
-    std::vector<std::pair<float, const GameObject*>> order_;
+    std::vector<Drawn> sprites_, widgets_;
+    // This frame's drawing, and what the window shows now.
+    std::unique_ptr<DisplayList> list_, shown_;
+    bool redraw_ = true;     // the window lost what it showed, or a redraw was asked for
+    bool presented_ = false;  // the last frame was presented
+    std::uint64_t presents_ = 0;
 
     bool keepFrames_ = false;
     std::vector<std::uint32_t> kept_;
