@@ -36,12 +36,18 @@ public:
     void StartSequence(Sequence sequence);
 
     // The per-frame hooks a class overrides, so the frame loop calls only those.
-    enum Hook : unsigned { FrameHook = 1, PhysicsHook = 2, AllHooks = 3 };
+    // A class whose OnFrame does nothing in a frame without pointer input (no touch, no mouse
+    // button down, held or up) says so with `static constexpr bool kFrameNeedsPointer = true;`,
+    // and the frame pass leaves it out of such frames: the same outcome, without a call per object.
+    enum Hook : unsigned { FrameHook = 1, PhysicsHook = 2, AllHooks = 3, PointerOnlyFrames = 4 };
     template <class T>
     static constexpr unsigned HooksOf() {
         unsigned hooks = 0;
         if (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) hooks |= FrameHook;
         if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) hooks |= PhysicsHook;
+        if constexpr (requires { T::kFrameNeedsPointer; }) {
+            if (T::kFrameNeedsPointer) hooks |= PointerOnlyFrames;
+        }
         return hooks;
     }
     unsigned hooks() const { return hooks_; }

@@ -132,13 +132,15 @@ void Engine::RebuildHookLists() {
 }
 
 void Engine::RebuildLiveLists() {
-    auto fill = [](const std::vector<Component*>& list, std::vector<std::uint32_t>& live) {
+    auto fill = [](const std::vector<Component*>& list, std::vector<std::uint32_t>& live, unsigned leftOut) {
         live.clear();
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i]->started_ && list[i]->owner_->activeInHierarchy()) live.push_back(static_cast<std::uint32_t>(i));
+            if (list[i]->started_ && !(list[i]->hooks_ & leftOut) && list[i]->owner_->activeInHierarchy())
+                live.push_back(static_cast<std::uint32_t>(i));
     };
-    fill(frameList_, liveFrame_);
-    fill(physicsList_, livePhysics_);
+    fill(frameList_, liveFrame_, 0);
+    fill(frameList_, liveFrameNoPointer_, Component::PointerOnlyFrames);
+    fill(physicsList_, livePhysics_, 0);
     liveEpoch_ = GameObject::activityEpoch();
     liveStale_ = false;
 }
@@ -161,7 +163,10 @@ void Engine::ForEachWithHook(unsigned hook, F&& f) {
     // Objects made during the pass join from the next pass; none goes before the frame's end.
     // A component made since the last start-up pass waits for its OnStart.
     const std::vector<Component*>& list = hook == Component::FrameHook ? frameList_ : physicsList_;
-    const std::vector<std::uint32_t>& live = hook == Component::FrameHook ? liveFrame_ : livePhysics_;
+    const bool pointer = !input_.touches.empty() || input_.mouseDown || input_.mouseHeld || input_.mouseUp;
+    const unsigned leftOut = hook == Component::FrameHook && !pointer ? Component::PointerOnlyFrames : 0u;
+    const std::vector<std::uint32_t>& live =
+        hook == Component::FrameHook ? (leftOut ? liveFrameNoPointer_ : liveFrame_) : livePhysics_;
     const std::uint64_t epoch = liveEpoch_;
     std::size_t next = 0;  // the first place of the hook list not passed yet
     for (std::uint32_t i : live) {
@@ -172,7 +177,7 @@ void Engine::ForEachWithHook(unsigned hook, F&& f) {
     // Something was shown or hidden during the pass: the rest is checked one by one, as it stands now.
     if (GameObject::activityEpoch() != epoch)
         for (std::size_t i = next; i < list.size(); ++i)
-            if (list[i]->started_ && list[i]->owner_->activeInHierarchy()) f(*list[i]);
+            if (list[i]->started_ && !(list[i]->hooks_ & leftOut) && list[i]->owner_->activeInHierarchy()) f(*list[i]);
 }
 
 template <class F>

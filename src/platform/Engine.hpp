@@ -113,6 +113,7 @@ private:
     bool hookListsStale_ = true;
     // Places in the hook lists of the started components of active objects, as of liveEpoch_.
     std::vector<std::uint32_t> liveFrame_;
+    std::vector<std::uint32_t> liveFrameNoPointer_;  // for frames without pointer input
     std::vector<std::uint32_t> livePhysics_;
     std::uint64_t liveEpoch_ = 0;
     bool liveStale_ = true;

@@ -43,8 +43,8 @@ void DragDrop2D::OnStart() {
 }
 
 void DragDrop2D::OnFrame() {
-    // Every piece polls every frame: with no input nothing more is needed, and this test stays
-    // a few instructions as long as the handling lives apart.
+    // Every piece polls every frame with pointer input: without a touch or a mouse press nothing
+    // more is needed, and this test stays a few instructions as long as the handling lives apart.
     if (Input::touchCount() == 0 && !Input::GetMouseButtonDown(0) && !isDragging) return;
     FollowPointer();
 }

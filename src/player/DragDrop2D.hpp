@@ -14,6 +14,9 @@ class IstakaDestination;
 // viewer decide what can be reached, not a turn check.
 class DragDrop2D final : public CopyableComponent<DragDrop2D> {
 public:
+    // Its every-frame step only follows the pointer: frames without pointer input pass it by.
+    static constexpr bool kFrameNeedsPointer = true;
+
     Vector3 offset;
     BoxCollider2D* collider2D = nullptr;
     std::string istakaDestinationTag;

@@ -501,3 +501,46 @@ TEST_F(PointQueryTest, BoxesTurnAndScaleWithTheirObject) {
 }
 
 }  // namespace
+
+namespace {
+// Follows the pointer only: the frame pass may leave it out of frames without pointer input.
+class PointerFollower final : public Component {
+public:
+    static constexpr bool kFrameNeedsPointer = true;
+    explicit PointerFollower(Trace* trace) : trace(trace) {}
+    Trace* trace;
+    void OnFrame() override { trace->push_back("pointer"); }
+};
+}  // namespace
+
+TEST_F(EngineTest, AClassThatNeedsThePointerGetsItsFramesOnlyWhenThereIsPointerInput) {
+    Load("s", [this](Scene& s) {
+        s.CreateObject("a").AddComponent<Recorder>(&trace, "a");
+        s.CreateObject("p").AddComponent<PointerFollower>(&trace);
+        s.CreateObject("b").AddComponent<Recorder>(&trace, "b");
+    });
+    struct Case {
+        const char* input;
+        InputSnapshot snapshot;
+        Trace frame;
+    };
+    InputSnapshot touch, down, held, up, key;
+    touch.touches.push_back({{10, 10}, TouchPhase::Stationary});
+    down.mouseDown = down.mouseHeld = true;
+    held.mouseHeld = true;
+    up.mouseUp = true;
+    key.keysDown = "t";
+    const Trace all = {"a:frame", "pointer", "b:frame"}, without = {"a:frame", "b:frame"};
+    const Case cases[] = {{"nothing", {}, without}, {"a touch", touch, all}, {"a mouse press", down, all},
+                          {"a held button", held, all}, {"a release", up, all}, {"a key only", key, without}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        trace.clear();
+        backend.QueueInput(c.snapshot);
+        engine.RunFrame();
+        Trace frames;
+        for (auto& t : trace)
+            if (t.find("frame") != std::string::npos || t == "pointer") frames.push_back(t);
+        EXPECT_EQ(frames, c.frame);
+    }
+}
