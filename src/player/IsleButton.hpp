@@ -8,7 +8,7 @@ class Player;
 
 // The lay-off panel: a seat button shows two sub-buttons at the ends of each of that seat's melds,
 // and a sub-button lays one held tile off at its end. All of it is driven by button presses.
-class IsleButton : public Component {
+class IsleButton final : public Component {
 public:
     // Sub-button indices: right sub-button j passes j, left sub-button j passes kSubButtons + j.
     static constexpr int kSubButtons = 7;
