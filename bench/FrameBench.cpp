@@ -1,8 +1,13 @@
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
 #include "platform/Engine.hpp"
 #include "platform/KeyValueStore.hpp"
 #include "platform/headless/HeadlessBackend.hpp"
 #include "scenes/Scenes.hpp"
+#include "table/TurnSystem.hpp"
 
 // One frame of the dealt table's logic, headless (no drawing): the human's turn with nothing
 // pressed, so all 106 pieces poll the input and the turn slider runs down.
@@ -17,3 +22,54 @@ static void DealtTableFrame(benchmark::State& state) {
     for (auto _ : state) engine.RunFrame();
 }
 BENCHMARK(DealtTableFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One bot turn as the engine plays it: from the start of seat 1's turn (the hand's first) to the
+// turn passing, its one-second wait and animations included, on the virtual clock. Each pass
+// loads a fresh table first, outside the timing.
+static void OneBotTurn(benchmark::State& state) {
+    HeadlessBackend backend;
+    Engine engine(backend, EngineConfig{});
+    engine.log().SetSink(nullptr);
+    RegisterScenes(engine, SceneSettings{30});
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.store().SetInt("currentPlayerIndex", 0);  // seat 1 starts
+        engine.LoadScene(kTableScene);
+        engine.RunFrame();
+        auto* turns = engine.scene().FindByType<TurnSystem>();
+        state.ResumeTiming();
+        while (turns->currentPlayerIndex == 1 && engine.pendingScene().empty()) {
+            engine.RunFrame();
+            ++frames;
+        }
+    }
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(OneBotTurn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The peak memory of a whole headless match: a child process plays it and the kernel reports its
+// largest resident size.
+static void MatchPeakMemory(benchmark::State& state) {
+    long peakKiB = 0;
+    for (auto _ : state) {
+        pid_t child = fork();
+        if (child == 0) {
+            HeadlessBackend backend;
+            EngineConfig config;
+            config.seed = 3;
+            Engine engine(backend, config);
+            engine.log().SetSink(nullptr);
+            RegisterScenes(engine, SceneSettings{0.5f});
+            engine.LoadScene(kTableScene);
+            while (engine.scene().name() != kScoreboardScene) engine.RunFrame();
+            _exit(0);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        peakKiB = std::max(peakKiB, usage.ru_maxrss);
+    }
+    state.counters["peak_KiB"] = static_cast<double>(peakKiB);
+}
+BENCHMARK(MatchPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -189,9 +189,11 @@ void DragDrop2D::OnTouchDown() {
     offset = position - pressPoint;
     if (tempDest) {
         tempDest2 = tempDest;
-        tempDest->SetPiece(nullptr);
         tempDest = nullptr;
     }
+    // Lifted, the piece lies on no slot (its home may already belong to another piece).
+    for (GameObject* slot : gameManager->istakaDestinations)
+        if (auto* dest = SlotOf(slot); dest->piece == &self) dest->piece = nullptr;
 }
 
 void DragDrop2D::OnTouchUp() {
@@ -226,7 +228,12 @@ void DragDrop2D::OnTouchUp() {
         if (placed || handEnded) break;
     }
 
-    if (!placed && tempDest2) tempDest2->SetPiece(&self);
+    // Back home, or onto the first free slot when another piece has taken the home meanwhile.
+    const auto& held = HumanSeat()->playerTiles;
+    if (!placed && std::any_of(held.begin(), held.end(), [&self](const TileRef& t) { return t->Obj == &self; })) {
+        IstakaDestination* home = tempDest2 && !tempDest2->piece ? tempDest2 : FirstEmptySlot();
+        if (home) home->SetPiece(&self);
+    }
     collider2D->enabled = true;
 }
 

@@ -28,6 +28,8 @@ public:
     void OnStart() override;
     void OnFrame() override;
     bool dragging() const { return isDragging; }
+    // Lets go of the piece without a drop: whatever put it somewhere has the last word.
+    void EndDrag() { isDragging = false; }
     // Ends the human's chance to draw: both covers close and the left discard is dead.
     static void CloseDraw(GameManager& gameManager);
 

@@ -6,5 +6,9 @@ void IstakaDestination::SetPiece(GameObject* _piece) {
     piece = _piece;
     if (!_piece) return;
     _piece->transform.position = transform().position + Vector3{0, 0, -0.01f};
-    if (auto* drag = _piece->GetComponent<DragDrop2D>()) drag->tempDest = this;
+    if (auto* drag = _piece->GetComponent<DragDrop2D>()) {
+        // A piece put on a slot is out of the pointer's hand: an arrangement wins over a drag.
+        drag->EndDrag();
+        drag->tempDest = this;
+    }
 }

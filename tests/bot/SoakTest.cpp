@@ -1,6 +1,8 @@
 // Whole seeded matches on the virtual clock, checked after every frame.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -11,6 +13,7 @@
 #include <vector>
 #include "bot/Bot.hpp"
 #include "platform/BoxCollider2D.hpp"
+#include "platform/Button.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameObject.hpp"
@@ -63,16 +66,26 @@ struct Tally {
     int discards = 0;
 };
 
+// Something that plays the human seat through the screen, giving the backend its input frame by frame.
+class HumanDriver {
+public:
+    virtual ~HumanDriver() = default;
+    virtual void NewTable(Scene& scene) = 0;
+    // Before each frame of the table; the scoreboard's frames too when the driver goes on there.
+    virtual void BeforeFrame(HeadlessBackend& backend) = 0;
+    virtual bool PlaysTheScoreboard() const { return false; }
+};
+
 // Plays the human seat through the screen as a person would: in its turn it drags the pile's top
 // onto the rack, lays the rack out and opens with the buttons (runs, else pairs), presses the
 // seat and sub-buttons while a held tile could be laid off somewhere, and drags a tile onto its
 // discard spot, or with one tile left finishes by a lay-off press. It gives the backend at most one
 // input a frame.
-class PlayedHuman {
+class PlayedHuman : public HumanDriver {
 public:
     explicit PlayedHuman(Tally& tally) : tally_(tally) {}
 
-    void NewTable(Scene& scene) {
+    void NewTable(Scene& scene) override {
         scene_ = &scene;
         game_ = scene.FindByType<GameManager>();
         player_ = scene.FindByType<Player>();
@@ -84,7 +97,7 @@ public:
         warned_ = false;
     }
 
-    void BeforeFrame(HeadlessBackend& backend) {
+    void BeforeFrame(HeadlessBackend& backend) override {
         if (!game_->playersTurn) planned_ = false;
         if (inputs_.empty() && steps_.empty() && !planned_ && game_->playersTurn && game_->canTakePieceFromMid) {
             planned_ = true;
@@ -278,17 +291,101 @@ private:
     int layOffsThisTurn_ = 0;
 };
 
+
+// An input storm: every frame brings random touches, drags, mouse presses and taps on random
+// buttons (shown or not), in the bots' turns and across hand changes too, two pointers at once
+// now and then. The game must stay whole whatever arrives.
+class StormHuman : public HumanDriver {
+public:
+    explicit StormHuman(std::uint64_t seed) : random_(static_cast<std::mt19937::result_type>(seed * 7919 + 17)) {}
+
+    void NewTable(Scene& scene) override { scene_ = &scene; }
+    bool PlaysTheScoreboard() const override { return true; }
+
+    void BeforeFrame(HeadlessBackend& backend) override {
+        Scene& scene = Engine::Current().scene();
+        scene_ = &scene;
+        InputSnapshot s;
+        // The touch: begun, moved, held still, lifted or cancelled.
+        if (touching_) {
+            const int roll = Roll(10);
+            if (roll < 4) touchAt_ = Jitter(touchAt_);
+            const TouchPhase phase = roll < 4 ? TouchPhase::Moved : roll < 6 ? TouchPhase::Stationary
+                                     : roll < 9 ? TouchPhase::Ended : TouchPhase::Canceled;
+            s.touches.push_back({Screen(touchAt_), phase});
+            if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) touching_ = false;
+        } else if (Roll(3) == 0) {
+            touchAt_ = Target();
+            s.touches.push_back({Screen(touchAt_), TouchPhase::Began});
+            touching_ = true;
+        }
+        // The mouse, on its own or along with the touch.
+        if (mouseHeld_) {
+            if (Roll(3) == 0) {
+                s.mouseUp = true;
+                mouseHeld_ = false;
+            } else {
+                s.mouseHeld = true;
+                if (Roll(2) == 0) mouseAt_ = Jitter(mouseAt_);
+            }
+        } else if (Roll(4) == 0) {
+            mouseAt_ = Roll(2) == 0 && !s.touches.empty() ? touchAt_ : Target();
+            s.mouseDown = s.mouseHeld = mouseHeld_ = true;
+        }
+        s.mousePosition = Screen(mouseAt_);
+        if (Roll(40) == 0) s.keysDown = Roll(2) == 0 ? "t" : "d";
+        backend.QueueInput(s);
+    }
+
+private:
+    int Roll(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+    float Uniform(float a, float b) { return a + (b - a) * static_cast<float>(random_() % 10001) / 10000.0f; }
+    Vector2 Screen(Vector3 world) const {
+        Vector3 p = Camera::main()->WorldToScreenPoint(world);
+        return {p.x, p.y};
+    }
+    Vector3 Jitter(Vector3 p) { return {p.x + Uniform(-1.5f, 1.5f), p.y + Uniform(-1.5f, 1.5f), 0}; }
+
+    // Anywhere now and then, mostly where something can be pressed or picked up.
+    Vector3 Target() {
+        const int roll = Roll(10);
+        if (roll < 4) {
+            auto buttons = scene_->FindAllByType<Button>();
+            if (!buttons.empty()) return buttons[Roll(static_cast<int>(buttons.size()))]->transform().position;
+        }
+        if (roll < 8) {
+            std::vector<GameObject*> things;
+            for (auto& o : scene_->objects())
+                if (o->activeInHierarchy() && (o->GetComponent<PieceHandler>() || o->GetComponent<IstakaDestination>() ||
+                                               o->GetComponent<PassDestination>()))
+                    things.push_back(o.get());
+            if (!things.empty()) return things[Roll(static_cast<int>(things.size()))]->transform.position;
+        }
+        return {Uniform(-11.5f, 11.5f), Uniform(-5.5f, 5.5f), 0};
+    }
+
+    std::mt19937 random_;
+    Scene* scene_ = nullptr;
+    bool touching_ = false;
+    bool mouseHeld_ = false;
+    Vector3 touchAt_;
+    Vector3 mouseAt_;
+};
+
 class SoakMatch {
 public:
     // With a tally the human seat is played through the buttons, else by its turn time-out.
-    SoakMatch(std::uint64_t seed, Timing timing, Tally* played = nullptr) : seed_(seed), backend_(timing.frameSeconds) {
+    SoakMatch(std::uint64_t seed, Timing timing, Tally* played = nullptr)
+        : SoakMatch(seed, timing, played ? std::make_unique<PlayedHuman>(*played) : nullptr,
+                    played ? kPlayedTurnTimeout : kTurnTimeout) {}
+    SoakMatch(std::uint64_t seed, Timing timing, std::unique_ptr<HumanDriver> human, float turnTimeout)
+        : seed_(seed), backend_(timing.frameSeconds), human_(std::move(human)) {
         EngineConfig config;
         config.seed = seed;
         config.fixedDeltaTime = timing.fixedStep;
         engine_ = std::make_unique<Engine>(backend_, config);
         engine_->log().SetSink(nullptr);
-        if (played) human_ = std::make_unique<PlayedHuman>(*played);
-        RegisterScenes(*engine_, SceneSettings{played ? kPlayedTurnTimeout : kTurnTimeout});
+        RegisterScenes(*engine_, SceneSettings{turnTimeout});
     }
 
     // Plays the match to the scoreboard; the first fault found is reported and ends it.
@@ -308,6 +405,7 @@ public:
             } else if (pending == kScoreboardScene) {
                 if (hands_ != 9) Fail("the scoreboard came after " + std::to_string(hands_) + " hands");
                 else if (match_->gameCount != 10) Fail("the scoreboard came with hand counter " + std::to_string(match_->gameCount));
+                else if (human_ && human_->PlaysTheScoreboard()) PlayTheScoreboard();
                 return;
             }
             if (engine.scene().name() != kTableScene) {
@@ -325,6 +423,22 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    // Presses go on at the scoreboard; its new-match button must start a fresh match.
+    void PlayTheScoreboard() {
+        Engine& engine = *engine_;
+        for (int frame = 0; frame < 400; ++frame) {
+            const std::string pending = engine.pendingScene();
+            human_->BeforeFrame(backend_);
+            engine.RunFrame();
+            if (pending != kTableScene) continue;
+            auto* match = engine.scene().FindByType<DontDestroy>();
+            if (match->gameCount != 1) Fail("a new match began with hand counter " + std::to_string(match->gameCount));
+            for (float total : match->playerScores)
+                if (total != 0) Fail("a new match began with a total of " + std::to_string(total));
+            return;
+        }
+    }
+
     bool TableLoaded() {
         Scene& scene = engine_->scene();
         match_ = scene.FindByType<DontDestroy>();
@@ -415,6 +529,8 @@ private:
             if (!SameSpot(piece->transform.position, slot->transform.position))
                 return Fail(piece->name + " is not where its rack slot is");
         }
+        for (float total : match_->playerScores)
+            if (!std::isfinite(total)) return Fail("a total is not a number");
         // A held tile is on the rack unless a finger holds it.
         for (auto& t : player_->playerTiles)
             if (std::find(onRack.begin(), onRack.end(), t->Obj) == onRack.end() && !t->Obj->GetComponent<DragDrop2D>()->dragging())
@@ -443,7 +559,7 @@ private:
     std::uint64_t seed_;
     HeadlessBackend backend_;
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<PlayedHuman> human_;
+    std::unique_ptr<HumanDriver> human_;
     int hands_ = 0;
     std::uint64_t frame_ = 0;
     bool failed_ = false;
@@ -488,3 +604,30 @@ TEST(SoakTest, SeededMatchesKeepEveryPieceInOnePlaceAndEndEveryHandThroughTheSco
                 played.runOpenings, played.pairsOpenings, played.meldsAdded, played.layOffs, played.jokerSwaps,
                 played.layOffFinishes, played.discards);
 }
+
+namespace {
+// OKEY_STORM_MATCHES sets how many matches each of the four storm tests plays (25 by default).
+int StormMatchCount() {
+    if (const char* text = std::getenv("OKEY_STORM_MATCHES")) {
+        int n = std::atoi(text);
+        if (n > 0) return n;
+    }
+    return 25;
+}
+}  // namespace
+
+// Four tests of their own seeds, so that the storms run side by side.
+class StormTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StormTest, RandomInputEveryFrameNeverLosesAPieceOrAHand) {
+    const int matches = StormMatchCount();
+    int failed = 0;
+    for (int k = 0; k < matches && failed < 3; ++k) {
+        const int seed = 100000 * (GetParam() + 1) + k;
+        SoakMatch match(static_cast<std::uint64_t>(seed), k % 10 == 9 ? kFine : kCoarse,
+                        std::make_unique<StormHuman>(static_cast<std::uint64_t>(seed)), kTurnTimeout);
+        match.Play();
+        if (match.failed()) ++failed;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Storms, StormTest, ::testing::Range(0, 4));

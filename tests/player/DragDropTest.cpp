@@ -4,6 +4,7 @@
 #include "support/TableFixture.hpp"
 #include "bot/Bot.hpp"
 #include "platform/BoxCollider2D.hpp"
+#include "platform/Button.hpp"
 #include "platform/Label.hpp"
 #include "platform/Physics2D.hpp"
 #include "player/DragDrop2D.hpp"
@@ -500,4 +501,20 @@ TEST_F(DragDropTest, ACanceledTouchKeepsThePieceHeldUntilALaterRelease) {
     EXPECT_EQ(PieceOnSlot(20), piece);
     EXPECT_FALSE(piece->GetComponent<DragDrop2D>()->dragging());
     EXPECT_EQ(Turns().currentPlayerIndex, 0);
+}
+
+// Found by an input storm: a piece still held after a cancelled touch lands on the home of a
+// piece drawn meanwhile; the drawn piece, let go over nothing, must not push it off the rack.
+TEST_F(DragDropTest, APieceDroppedOnNothingWhoseHomeWasTakenGoesToTheFirstFreeSlot) {
+    StartHumanHand();
+    GameObject* lifted = PieceOnSlot(2);
+    Touch(SlotPoint(2), TouchPhase::Began);
+    // Meanwhile another piece comes to lie on the lifted piece's home.
+    GameObject* other = PieceOnSlot(5);
+    Slot(5).GetComponent<IstakaDestination>()->RemovePiece();
+    Slot(2).GetComponent<IstakaDestination>()->SetPiece(other);
+    Touch(Nowhere(), TouchPhase::Moved);
+    Touch(Nowhere(), TouchPhase::Ended);
+    EXPECT_EQ(PieceOnSlot(2), other);
+    EXPECT_EQ(SlotHolding(lifted), 5) << "slot 5 is the first free one";
 }

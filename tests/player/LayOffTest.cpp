@@ -292,29 +292,35 @@ TEST_F(LayOffTest, APressWithOneHeldTileEndsTheHandAsANormalFinishBeforeAnyReadi
     }
 }
 
-TEST_F(LayOffTest, AJokerSwapForATileBeingDraggedIsRefusedAndThePressTriesNothingElse) {
+// A tile under a finger lies on no rack slot, so the reading does not offer it and no joker swap
+// can be half made with it; the press lays what else fits. (A tile put back on a slot, as an
+// arrange press does, leaves the finger's hand.)
+TEST_F(LayOffTest, ATileBeingDraggedIsNeverSwappedForAJoker) {
     const Table table = {1, "r4 J5 r6", "r5 . r7 . k2", false};
     TileGroup& meld = SetUpTable(table);
-    const TileGroup before = meld;
     GameObject* red5 = PieceOf("r5");
     Tap("IsleBtn1");
-    // A finger holds the red 5 while the rack is laid out again under it (as an arrange press
-    // does) and the mouse presses the meld's end, where the red 7 would fit too.
     Touch(red5->transform.position, TouchPhase::Began);
     Touch(Vector3{0, 1.5f, 0}, TouchPhase::Moved);
-    Slot(0).GetComponent<IstakaDestination>()->SetPiece(red5);
+    ASSERT_TRUE(red5->GetComponent<DragDrop2D>()->dragging());
     const Vector3 end = Object("SubIsleRight0").transform.position;
     MouseDown(end);
     MouseUp(end);
 
-    EXPECT_EQ(meld, before);
-    EXPECT_EQ(Picture(meld), "r4 J5 r6");
+    EXPECT_EQ(Picture(meld), "r4 J5 r6 r7");
     EXPECT_TRUE(Held(red5));
-    EXPECT_TRUE(Held(PieceOf("r7")));
-    EXPECT_EQ(PieceOnSlot(0), red5);
-    EXPECT_EQ(Human().isleCount, 0);
-    EXPECT_FLOAT_EQ(ScoreSum(), 0);
+    EXPECT_FALSE(Held(PieceOf("r7")));
+    EXPECT_EQ(Human().isleCount, 1);
     EXPECT_FALSE(Shown("SubIsleRight0"));
+
+    // Laid out again under the finger, the red 5 is out of its hand and can win the joker back.
+    Slot(0).GetComponent<IstakaDestination>()->SetPiece(red5);
+    EXPECT_FALSE(red5->GetComponent<DragDrop2D>()->dragging());
+    Tap("IsleBtn1");
+    const Vector3 newEnd = Object("SubIsleRight0").transform.position;
+    MouseDown(newEnd);
+    MouseUp(newEnd);
+    EXPECT_EQ(Picture(meld), "r4 r5 r6 r7");
 }
 
 TEST_F(LayOffTest, AnEmptyMeldTakesNothingAndTheWeakGroupPassWarnsOfItForEachTileItTries) {
