@@ -144,7 +144,7 @@ void PlayedHuman::LayOff() {
     if (player_->playerTiles.size() == 1) {
         // The last tile: a lay-off press ends the hand (the discard would too).
         Tap("IsleBtn0");
-        Tap("SubIsleRight0");
+        Now({[this] { Tap("SubIsleRight0"); }});
         tally_.layOffFinishes += 1;
         return;
     }
@@ -167,11 +167,11 @@ void PlayedHuman::LayOff() {
 
 void PlayedHuman::TryEnd(int sweep, int seat, const std::string& subButton) {
     if (sweep != sweep_ || !AfterDraw()) return;
-    Tap("IsleBtn" + std::to_string(seat));
-    Tap(subButton);
     const int before = player_->isleCount;
     const std::size_t held = player_->playerTiles.size();
-    Now({[this, before, held] {
+    Tap("IsleBtn" + std::to_string(seat));
+    // The seat button's press puts the sub-buttons at the meld ends: the tap goes where it put this one.
+    Now({[this, subButton] { Tap(subButton); }, [this, before, held] {
         if (player_->isleCount == before) return;
         tally_.layOffs += 1;
         // A swap gives a joker back: the hand keeps its size.
