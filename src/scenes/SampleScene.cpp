@@ -25,13 +25,26 @@
 using namespace scenekit;
 
 // The table on a 20:9 landscape screen: the camera shows x in [-11.1, 11.1] and y in [-5, 5].
-// Seat 0 (the human) sits at the bottom, seat 1 on the right, seat 2 at the top, seat 3 on the left;
-// each seat discards to its right, where the next seat takes from.
+// Seat 0 (the human) sits at the bottom with the rack, seat 1 on the right, seat 2 at the top, seat 3
+// on the left; each seat's discards lie beside its name, and the human takes from seat 3's spot, left
+// of the rack, and discards right of it.
+//
+// A meld's tiles lie 0.615 apart along it and melds 0.75 apart, and the middle pile and the
+// indicator lie at (1.1, 0) and (2.9, 0). Each seat's meld area stays clear of every widget, spot,
+// the pile, the rack and the view's margin for seven melds over these tile steps from the seat's
+// meld origin, with their lay-off buttons one step beyond both ends (negative steps are tiles laid
+// before the opened first tile):
+// - seat 0 runs right and stacks up, above the rack and left of the pile: steps -5 to 8;
+// - seat 2 runs left and stacks down from the top edge, left of the pile: steps -4 to 9;
+// - seat 1 runs up the right edge and seat 3 down the left edge, stacking inward: steps -4 to 7,
+//   all the height above the discard spots beside the rack.
+// Seven melds on every seat cannot all lie apart: the rows of seats 0 and 2 meet in the middle once
+// they hold ten melds between them, and their long runs reach into seat 3's inner columns.
 namespace {
 
 const Vector2 kTileSize{0.8f, 1.1f};
 const float kSlotStep = 0.85f;
-const float kRackRowY[2] = {-3.15f, -4.35f};
+const float kRackRowY[2] = {-3.1f, -4.25f};
 
 const Color kRackColor{0.45f, 0.28f, 0.14f, 1};
 const Color kSlotColor{0.55f, 0.36f, 0.2f, 1};
@@ -78,10 +91,11 @@ GameObject& FaceDownTile(Scene& scene, const std::string& name, Vector3 position
 
 // A discard spot: a collider in front of the discards it hides, drawn as a mat behind them.
 GameObject& DiscardSpot(Scene& scene, int seat, Vector3 position, float matDepth) {
-    AddBox(scene, "SpotMat" + std::to_string(seat), {position.x, position.y, matDepth}, {1.0f, 1.3f}, kSpotColor);
+    const Vector2 size{1.0f, 1.15f};
+    AddBox(scene, "SpotMat" + std::to_string(seat), {position.x, position.y, matDepth}, size, kSpotColor);
     GameObject& spot = Place(scene, "PassDestination" + std::to_string(seat), position);
     spot.AddComponent<PassDestination>();
-    spot.AddComponent<BoxCollider2D>(Vector2{1.0f, 1.3f});
+    spot.AddComponent<BoxCollider2D>(size);
     return spot;
 }
 
@@ -90,7 +104,7 @@ Slider& TurnSlider(Scene& scene, int seat, Vector3 position, float seconds, std:
     auto& slider = o.AddComponent<Slider>();
     slider.maxValue = seconds;
     slider.SetValue(seconds);
-    slider.size = {1.8f, 0.14f};
+    slider.size = {1.4f, 0.12f};
     sliders.push_back(&o);
     return slider;
 }
@@ -99,10 +113,10 @@ GameObject& WarningPanel(Scene& scene, const std::string& name, Vector3 position
                          std::function<void()> onClose) {
     GameObject& panel = Place(scene, name, position);
     auto& p = panel.AddComponent<Panel>();
-    p.size = {6.0f, 2.4f};
+    p.size = {4.4f, 1.9f};
     GameObject& text = AddLabel(scene, name + "Text", position + Vector3{0, 0.4f, -0.01f}, message, 0.38f);
     text.SetParent(&panel);
-    GameObject& close = AddButton(scene, name + "Close", position + Vector3{0, -0.6f, -0.01f}, "Tamam");
+    GameObject& close = AddButton(scene, name + "Close", position + Vector3{0, -0.45f, -0.01f}, "Tamam");
     close.SetParent(&panel);
     close.GetComponent<Button>()->onClick = std::move(onClose);
     panel.SetActive(false);
@@ -131,27 +145,42 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     game.okeyCover = Sprite{"Okey", Sprite::Kind::Joker};
     game.tileTemplate = &TileTemplate(scene);
 
+    // Where each seat's things go: its meld origin and the meld direction's angle; its card, a
+    // column of its name (the human's caption), total and turn slider; its lay-off button with
+    // its opening value under it; its discard spot. Seat 2's card sits right of its melds and
+    // seat 1's left of its own, above the pile; seat 3's under its melds, the human's right of its
+    // discard spot.
+    struct SeatPlaces {
+        Vector3 meldOrigin;
+        float meldAngle;
+        Vector3 card, layOff, openValue, spot;
+    };
+    const SeatPlaces seats[4] = {
+        {{-5.225f, -1.94f, -0.2f}, 0, {7.63f, -4.42f, 0}, {8.9f, -4.05f, 0}, {8.9f, -4.6f, 0}, {6.35f, -4.3f, 0}},
+        {{10.5875f, -0.33f, -0.2f}, 90, {4.8f, 2.0f, 0}, {3.3f, 2.25f, 0}, {3.3f, 1.7f, 0}, {1.85f, 2.0f, 0}},
+        {{-2.765f, 4.4875f, -0.2f}, 180, {2.2f, 3.6f, 0}, {3.85f, 3.85f, 0}, {3.85f, 3.3f, 0}, {5.05f, 3.6f, 0}},
+        {{-10.5875f, 1.52f, -0.2f}, 270, {-7.72f, -4.42f, 0}, {-9.05f, -4.05f, 0}, {-9.05f, -4.6f, 0}, {-6.35f, -4.3f, 0}},
+    };
+    const Vector3 kNameAbove{0, 0.44f, 0}, kSliderBelow{0, -0.34f, 0};
+
     // The rack: two rows of 13 slots along the bottom.
-    AddBox(scene, "Rack", {0, -3.75f, 1.0f}, {kSlotStep * 13 + 0.4f, 2.6f}, kRackColor);
+    AddBox(scene, "Rack", {0, -3.67f, 1.0f}, {kSlotStep * 13 + 0.2f, 2.42f}, kRackColor);
     for (int i = 0; i < 26; ++i) {
         float x = (static_cast<float>(i % 13) - 6.0f) * kSlotStep;
         GameObject& slot = AddBox(scene, "IstakaDestination" + std::to_string(i), {x, kRackRowY[i / 13], 0},
-                                  {kSlotStep - 0.05f, 1.15f}, kSlotColor);
+                                  {kSlotStep - 0.05f, 1.12f}, kSlotColor);
         slot.tag = "IstakaDestination";
         slot.AddComponent<IstakaDestination>();
-        slot.AddComponent<BoxCollider2D>(Vector2{kSlotStep, 1.2f});
+        slot.AddComponent<BoxCollider2D>(Vector2{kSlotStep, 1.15f});
         game.istakaDestinations.push_back(&slot);
     }
 
-    // Discard spots: seat 3's is the human's left discard, left of the rack; the human's own right of it.
-    // The human's discards lie 2 units behind the spot, a bot's 0.15.
-    GameObject& spot0 = DiscardSpot(scene, 0, {7.0f, -3.75f, 0}, 3.0f);
-    spot0.tag = "PassDestination";
-    GameObject& spot1 = DiscardSpot(scene, 1, {8.3f, 3.7f, 0}, 1.0f);
-    GameObject& spot2 = DiscardSpot(scene, 2, {-8.3f, 3.7f, 0}, 1.0f);
-    GameObject& spot3 = DiscardSpot(scene, 3, {-7.0f, -3.75f, 0}, 1.0f);
-    game.preDest = &spot3;
-    turns.prePassDest = &spot3;
+    // Discard spots. The human's discards lie 2 units behind the spot, a bot's 0.15.
+    GameObject* spots[4];
+    for (int seat = 0; seat < 4; ++seat) spots[seat] = &DiscardSpot(scene, seat, seats[seat].spot, seat == 0 ? 3.0f : 1.0f);
+    spots[0]->tag = "PassDestination";
+    game.preDest = spots[3];
+    turns.prePassDest = spots[3];
 
     // The middle pile under its cover, the drop target behind it, and the indicator beside it.
     game.midCover = &FaceDownTile(scene, "MidCover", {1.1f, 0, -0.5f});
@@ -161,70 +190,58 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     midTarget.AddComponent<BoxCollider2D>(kTileSize);
     GameObject& indicatorGuard = Place(scene, "IndicatorGuard", {2.9f, 0, -0.5f});
     indicatorGuard.AddComponent<BoxCollider2D>(kTileSize);
-    AddBox(scene, "PileMat", {2.0f, 0, 1.0f}, {3.0f, 1.5f}, kSpotColor);
+    AddBox(scene, "PileMat", {2.0f, 0, 1.0f}, {2.8f, 1.4f}, kSpotColor);
 
-    // Seats.
+    // Seats; a bot's discard sets off from its name and its draw ends there.
     GameObject& human = Place(scene, "Player", {0, -2.3f, 0});
     human.tag = "Player";
     auto& player = human.AddComponent<Player>();
-    player.passDestination = &spot0;
+    player.passDestination = spots[0];
     human.AddComponent<TurnTimer>().turnSeconds = settings.turnTimeout;
-
-    struct BotSeat { Vector3 position; GameObject* spot; GameObject* previousSpot; };
-    const BotSeat botSeats[3] = {{{10.2f, 2.8f, 0}, &spot1, &spot0},
-                                 {{-2.6f, 4.3f, 0}, &spot2, &spot1},
-                                 {{-10.2f, 2.8f, 0}, &spot3, &spot2}};
     turns.players.push_back(&human);
-    for (int k = 0; k < 3; ++k) {
-        int seat = k + 1;
-        GameObject& seatObject = Place(scene, "Bot" + std::to_string(seat), botSeats[k].position);
+    for (int seat = 1; seat < 4; ++seat) {
+        GameObject& seatObject = Place(scene, "Bot" + std::to_string(seat), seats[seat].card + kNameAbove);
         seatObject.tag = "Bot";
         auto& bot = seatObject.AddComponent<Bot>();
         bot.botLevel = seat;
-        bot.passDestination = &botSeats[k].spot->transform;
-        bot.preDestination = botSeats[k].previousSpot;
+        bot.passDestination = &spots[seat]->transform;
+        bot.preDestination = spots[seat - 1];
         GameObject& cover = FaceDownTile(scene, "DrawCover" + std::to_string(seat), {0, 0, -1.0f});
         cover.SetActive(false);
         bot.drawCover = &cover.transform;
         turns.players.push_back(&seatObject);
-        player.bots[k] = &seatObject;
+        player.bots[seat - 1] = &seatObject;
     }
 
-    // Labels: totals, names, the hand and the pile count.
-    const Vector3 scorePlaces[4] = {{-9.3f, -3.4f, 0}, {10.2f, 2.5f, 0}, {-0.9f, 4.62f, 0}, {-10.2f, 2.5f, 0}};
-    const Vector3 namePlaces[3] = {{10.2f, 3.0f, 0}, {-2.6f, 4.62f, 0}, {-10.2f, 3.0f, 0}};
-    AddLabel(scene, "YouCaption", {-9.3f, -2.9f, 0}, "Sen", 0.4f, kSoftWhite);
+    // Labels: names, totals, the hand and the pile count.
+    AddLabel(scene, "YouCaption", seats[0].card + kNameAbove, "Sen", 0.36f, kSoftWhite);
     for (int seat = 0; seat < 4; ++seat)
-        game.texts[seat] = &AddLabel(scene, "Score" + std::to_string(seat), scorePlaces[seat], "0", 0.4f, kMarkerColor);
-    for (int k = 0; k < 3; ++k)
-        game.names[k] = &AddLabel(scene, "Name" + std::to_string(k + 1), namePlaces[k], "", 0.42f, kSoftWhite);
-    game.gameCountUI = &AddLabel(scene, "GameCount", {-9.4f, 4.55f, 0}, "", 0.45f, kSoftWhite);
+        game.texts[seat] = &AddLabel(scene, "Score" + std::to_string(seat), seats[seat].card, "0", 0.36f, kMarkerColor);
+    for (int seat = 1; seat < 4; ++seat)
+        game.names[seat - 1] = &AddLabel(scene, "Name" + std::to_string(seat), seats[seat].card + kNameAbove, "", 0.34f, kSoftWhite);
+    game.gameCountUI = &AddLabel(scene, "GameCount", {3.1f, 4.6f, 0}, "", 0.4f, kSoftWhite);
     game.remainingTileCountUI = &AddLabel(scene, "RemainingTiles", {1.1f, -0.95f, 0}, "", 0.36f, kSoftWhite);
 
-    // Turn sliders in seat order, and the human's turn marker.
-    const Vector3 sliderPlaces[4] = {{-9.3f, -3.85f, 0}, {10.2f, 2.1f, 0}, {-2.6f, 3.95f, 0}, {-10.2f, 2.1f, 0}};
-    for (int seat = 0; seat < 4; ++seat) TurnSlider(scene, seat, sliderPlaces[seat], settings.turnTimeout, turns.sliderObj);
-    turns.playerPassSpriteObj = &AddBox(scene, "PlayerPassSprite", {0, -2.42f, 0.9f}, {kSlotStep * 13, 0.08f}, kMarkerColor);
+    // Turn sliders in seat order, and the human's turn marker along the rack's top edge.
+    for (int seat = 0; seat < 4; ++seat)
+        TurnSlider(scene, seat, seats[seat].card + kSliderBelow, settings.turnTimeout, turns.sliderObj);
+    turns.playerPassSpriteObj = &AddBox(scene, "PlayerPassSprite", {0, -2.52f, 0.9f}, {kSlotStep * 13, 0.08f}, kMarkerColor);
 
-    // Meld origins: seat 0 runs right, seat 1 up, seat 2 left, seat 3 down; melds stack inward.
-    struct Origin { Vector3 position; float angle; Vector3 labelPlace; };
-    const Origin origins[4] = {{{-6.2f, -1.9f, -0.2f}, 0, {-7.1f, -1.9f, 0}},
-                               {{10.4f, -1.5f, -0.2f}, 90, {10.4f, -2.15f, 0}},
-                               {{6.2f, 3.55f, -0.2f}, 180, {7.1f, 3.55f, 0}},
-                               {{-10.4f, 0.6f, -0.2f}, 270, {-10.4f, 1.3f, 0}}};
+    // Meld origins and opening values.
     for (int seat = 0; seat < 4; ++seat) {
-        GameObject& origin = Place(scene, "OpenTilePoint" + std::to_string(seat), origins[seat].position);
-        origin.transform.SetEulerAngles(0, 0, origins[seat].angle);
+        GameObject& origin = Place(scene, "OpenTilePoint" + std::to_string(seat), seats[seat].meldOrigin);
+        origin.transform.SetEulerAngles(0, 0, seats[seat].meldAngle);
         open.openTilePoints[seat] = &origin.transform;
-        open.texts[seat] = &AddLabel(scene, "OpenValue" + std::to_string(seat), origins[seat].labelPlace, "", 0.36f, kMarkerColor);
+        open.texts[seat] = &AddLabel(scene, "OpenValue" + std::to_string(seat), seats[seat].openValue, "", 0.34f, kMarkerColor);
     }
 
-    // Buttons right of the human's discard spot.
-    GameObject& seriBtn = AddButton(scene, "SeriDizBtn", {9.7f, -2.75f, 0}, "Seri Diz", {2.0f, 0.55f});
-    GameObject& ciftBtn = AddButton(scene, "CiftDizBtn", {9.7f, -3.4f, 0}, "Çift Diz", {2.0f, 0.55f});
-    AddButton(scene, "OpenSeriBtn", {9.7f, -4.05f, 0}, "Seri Aç", {2.0f, 0.55f}).GetComponent<Button>()->onClick =
+    // The human's buttons between the pile and the rack's right half.
+    const Vector2 kActionSize{2.0f, 0.55f};
+    GameObject& seriBtn = AddButton(scene, "SeriDizBtn", {2.05f, -1.45f, 0}, "Seri Diz", kActionSize);
+    GameObject& ciftBtn = AddButton(scene, "CiftDizBtn", {2.05f, -2.07f, 0}, "Çift Diz", kActionSize);
+    AddButton(scene, "OpenSeriBtn", {4.15f, -1.45f, 0}, "Seri Aç", kActionSize).GetComponent<Button>()->onClick =
         [&player] { player.OpenTiles(false); };
-    AddButton(scene, "OpenCiftBtn", {9.7f, -4.7f, 0}, "Çift Aç", {2.0f, 0.55f}).GetComponent<Button>()->onClick =
+    AddButton(scene, "OpenCiftBtn", {4.15f, -2.07f, 0}, "Çift Aç", kActionSize).GetComponent<Button>()->onClick =
         [&player] { player.OpenTiles(true); };
     game.seriDizBtn = seriBtn.GetComponent<Button>();
     game.ciftDizBtn = ciftBtn.GetComponent<Button>();
@@ -234,16 +251,14 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     game.seriDizBtn->interactable = false;
     game.ciftDizBtn->interactable = false;
 
-    // The lay-off panel: a seat button per seat beside its melds, and two sub-buttons for each of
+    // The lay-off panel: a seat button per seat beside its name, and two sub-buttons for each of
     // up to seven melds, placed at the meld's ends when a seat button is pressed.
     GameObject& layOff = Place(scene, "IsleButton", {0, 0, 0});
     auto& isle = layOff.AddComponent<IsleButton>();
-    // Each seat button sits off its seat's meld ends, where the sub-buttons go.
-    const Vector3 layOffPlaces[4] = {{-7.1f, -2.65f, 0}, {7.9f, -2.7f, 0}, {8.0f, 2.55f, 0}, {-8.2f, 1.9f, 0}};
     for (int seat = 0; seat < 4; ++seat)
-        AddButton(scene, "IsleBtn" + std::to_string(seat), layOffPlaces[seat], "İşle", {1.1f, 0.45f})
+        AddButton(scene, "IsleBtn" + std::to_string(seat), seats[seat].layOff, "İşle", {0.95f, 0.5f})
             .GetComponent<Button>()->onClick = [&isle, seat] { isle.ClickedParenIsleButton(seat); };
-    AddButton(scene, "IsleCloseBtn", {4.6f, -1.9f, 0}, "Kapat", {1.6f, 0.5f}).GetComponent<Button>()->onClick =
+    AddButton(scene, "IsleCloseBtn", {4.35f, 0, 0}, "Kapat", {1.1f, 0.5f}).GetComponent<Button>()->onClick =
         [&isle] { isle.ClickedCloseButton(); };
     for (int j = 0; j < IsleButton::kSubButtons; ++j) {
         auto sub = [&](const std::string& name, int index) {
@@ -258,10 +273,10 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
         isle.subIsleButtonsLeft.push_back(sub("SubIsleLeft", IsleButton::kSubButtons + j));
     }
 
-    // Warning panels, hidden until needed.
-    player.warningPanelsAc = &WarningPanel(scene, "OpenWarningPanel", {0, 0.8f, -3.0f}, "Açılamadı",
+    // Warning panels, hidden until needed, over the rack, where no table tile lies.
+    player.warningPanelsAc = &WarningPanel(scene, "OpenWarningPanel", {0, -3.67f, -3.0f}, "Açılamadı",
                                            [&player] { player.CloseWarningPanelAc(); });
-    isle.warningPanels = &WarningPanel(scene, "IsleWarningPanel", {0, 0.8f, -3.1f}, "İşlenemez",
+    isle.warningPanels = &WarningPanel(scene, "IsleWarningPanel", {0, -3.67f, -3.1f}, "İşlenemez",
                                        [&isle] { isle.CloseWarningPanel(); });
 
     // Interstitial ads, when the deployment gives the advertising key.
