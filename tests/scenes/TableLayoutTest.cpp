@@ -8,7 +8,6 @@
 #include <sstream>
 #include "platform/Engine.hpp"
 #include "platform/Label.hpp"
-#include "platform/Panel.hpp"
 #include "platform/headless/HeadlessBackend.hpp"
 #include "player/IsleButton.hpp"
 #include "scenes/Scenes.hpp"
