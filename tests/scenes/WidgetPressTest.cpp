@@ -1,4 +1,5 @@
-#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "support/TableFixture.hpp"
