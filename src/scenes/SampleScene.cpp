@@ -5,7 +5,6 @@
 #include "platform/BoxCollider2D.hpp"
 #include "platform/Button.hpp"
 #include "platform/Label.hpp"
-#include "platform/Panel.hpp"
 #include "platform/Slider.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "player/DragDrop2D.hpp"
@@ -51,6 +50,9 @@ const Color kSlotColor{0.55f, 0.36f, 0.2f, 1};
 const Color kSpotColor{0.1f, 0.45f, 0.25f, 1};
 const Color kMarkerColor{1.0f, 0.85f, 0.2f, 1};
 const Color kSoftWhite{0.95f, 0.95f, 0.9f, 1};
+// Buttons lie nearer the viewer than every piece, a lifted one included, and the warning panels
+// nearer still, so that a press on a widget never reaches a tile beneath it.
+const float kButtonDepth = -2.5f;
 // A lay-off sub-button fills the gap of one tile step beyond a meld's end tile without covering it.
 const Vector2 kSubButtonSize{0.58f, 0.58f};
 
@@ -111,9 +113,7 @@ Slider& TurnSlider(Scene& scene, int seat, Vector3 position, float seconds, std:
 
 GameObject& WarningPanel(Scene& scene, const std::string& name, Vector3 position, const std::string& message,
                          std::function<void()> onClose) {
-    GameObject& panel = Place(scene, name, position);
-    auto& p = panel.AddComponent<Panel>();
-    p.size = {4.4f, 1.9f};
+    GameObject& panel = AddPanel(scene, name, position, {4.4f, 1.9f});
     GameObject& text = AddLabel(scene, name + "Text", position + Vector3{0, 0.4f, -0.01f}, message, 0.38f);
     text.SetParent(&panel);
     GameObject& close = AddButton(scene, name + "Close", position + Vector3{0, -0.45f, -0.01f}, "Tamam");
@@ -237,11 +237,11 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
 
     // The human's buttons between the pile and the rack's right half.
     const Vector2 kActionSize{2.0f, 0.55f};
-    GameObject& seriBtn = AddButton(scene, "SeriDizBtn", {2.05f, -1.45f, 0}, "Seri Diz", kActionSize);
-    GameObject& ciftBtn = AddButton(scene, "CiftDizBtn", {2.05f, -2.07f, 0}, "Çift Diz", kActionSize);
-    AddButton(scene, "OpenSeriBtn", {4.15f, -1.45f, 0}, "Seri Aç", kActionSize).GetComponent<Button>()->onClick =
+    GameObject& seriBtn = AddButton(scene, "SeriDizBtn", {2.05f, -1.45f, kButtonDepth}, "Seri Diz", kActionSize);
+    GameObject& ciftBtn = AddButton(scene, "CiftDizBtn", {2.05f, -2.07f, kButtonDepth}, "Çift Diz", kActionSize);
+    AddButton(scene, "OpenSeriBtn", {4.15f, -1.45f, kButtonDepth}, "Seri Aç", kActionSize).GetComponent<Button>()->onClick =
         [&player] { player.OpenTiles(false); };
-    AddButton(scene, "OpenCiftBtn", {4.15f, -2.07f, 0}, "Çift Aç", kActionSize).GetComponent<Button>()->onClick =
+    AddButton(scene, "OpenCiftBtn", {4.15f, -2.07f, kButtonDepth}, "Çift Aç", kActionSize).GetComponent<Button>()->onClick =
         [&player] { player.OpenTiles(true); };
     game.seriDizBtn = seriBtn.GetComponent<Button>();
     game.ciftDizBtn = ciftBtn.GetComponent<Button>();
@@ -256,9 +256,9 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     GameObject& layOff = Place(scene, "IsleButton", {0, 0, 0});
     auto& isle = layOff.AddComponent<IsleButton>();
     for (int seat = 0; seat < 4; ++seat)
-        AddButton(scene, "IsleBtn" + std::to_string(seat), seats[seat].layOff, "İşle", {0.95f, 0.5f})
+        AddButton(scene, "IsleBtn" + std::to_string(seat), seats[seat].layOff + Vector3{0, 0, kButtonDepth}, "İşle", {0.95f, 0.5f})
             .GetComponent<Button>()->onClick = [&isle, seat] { isle.ClickedParenIsleButton(seat); };
-    AddButton(scene, "IsleCloseBtn", {4.35f, 0, 0}, "Kapat", {1.1f, 0.5f}).GetComponent<Button>()->onClick =
+    AddButton(scene, "IsleCloseBtn", {4.35f, 0, kButtonDepth}, "Kapat", {1.1f, 0.5f}).GetComponent<Button>()->onClick =
         [&isle] { isle.ClickedCloseButton(); };
     for (int j = 0; j < IsleButton::kSubButtons; ++j) {
         auto sub = [&](const std::string& name, int index) {

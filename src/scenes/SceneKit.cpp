@@ -1,7 +1,9 @@
 #include "scenes/SceneKit.hpp"
+#include "platform/BoxCollider2D.hpp"
 #include "platform/Button.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Label.hpp"
+#include "platform/Panel.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "table/CameraAspectRatio.hpp"
 
@@ -29,6 +31,14 @@ GameObject& AddButton(Scene& scene, const std::string& name, Vector3 position, c
     Button& b = o.AddComponent<Button>();
     b.caption = caption;
     b.size = size;
+    o.AddComponent<BoxCollider2D>(size);
+    return o;
+}
+
+GameObject& AddPanel(Scene& scene, const std::string& name, Vector3 position, Vector2 size) {
+    GameObject& o = Place(scene, name, position);
+    o.AddComponent<Panel>().size = size;
+    o.AddComponent<BoxCollider2D>(size);
     return o;
 }
 

@@ -644,3 +644,81 @@ TEST_F(TableWindow, ADragBegunBeforeAnInterstitialOpensStaysTheTablesUntilItsRel
     EXPECT_FALSE(drag->dragging()) << "the tile would hang on the pointer";
     EXPECT_TRUE(backend.adOverlay()->isOpen());
 }
+
+TEST_F(TableWindow, AWarningClosedByAPressThatMovesALittleLeavesTheRackTilesBeneathIt) {
+    Open(1200, 540);
+    engine->store().SetInt("currentPlayerIndex", 3);  // the human's turn, before the draw: no bot acts
+    RegisterScenes(*engine);
+    engine->LoadScene(kTableScene);
+    Frame();
+    std::vector<std::string> drops;
+    engine->log().SetSink([&](LogLevel, const std::string& line) {
+        if (line.rfind("IstakaDestination", 0) == 0) drops.push_back(line);
+    });
+    Scene& scene = engine->scene();
+    auto* game = scene.FindByType<GameManager>();
+    GameObject& panel = *scene.FindByName("OpenWarningPanel");
+    const Vector3 close = scene.FindByName("OpenWarningPanelClose")->transform.position;
+    // Rack tiles under the close button and beside it, where a lifted tile would land.
+    auto slot = [&](int i) { return game->istakaDestinations[static_cast<std::size_t>(i)]->GetComponent<IstakaDestination>(); };
+    for (int i : {19, 20}) {
+        GameObject* piece = slot(i - 19)->piece;
+        slot(i - 19)->piece = nullptr;
+        slot(i)->SetPiece(piece);
+    }
+    Frame();
+    // Each slot's tile and where it lies.
+    auto rack = [&] {
+        std::vector<std::string> r;
+        for (int i = 0; i < 26; ++i)
+            if (const GameObject* piece = slot(i)->piece) {
+                const Vector3 p = piece->transform.position;
+                r.push_back(std::to_string(i) + ": " + piece->name + " at " + std::to_string(p.x) + ", " + std::to_string(p.y));
+            }
+        return r;
+    };
+    const auto before = rack();
+    auto pixel = [&](Vector3 world) {
+        Vector3 s = Camera::main()->WorldToScreenPoint(world);
+        return SDL_Point{static_cast<int>(s.x), height - 1 - static_cast<int>(s.y)};
+    };
+    const SDL_Point on = pixel(close), moved = pixel(close + Vector3{0.5f, 0.1f, 0});
+
+    for (bool finger : {false, true}) {
+        SCOPED_TRACE(finger ? "finger" : "mouse");
+        // The opening is refused before the draw, and the warning shows over the rack.
+        const SDL_Point open = pixel(scene.FindByName("OpenSeriBtn")->transform.position);
+        Push(Mouse(SDL_MOUSEBUTTONDOWN, open.x, open.y));
+        Frame();
+        Push(Mouse(SDL_MOUSEBUTTONUP, open.x, open.y));
+        Frame();
+        ASSERT_TRUE(panel.activeSelf());
+
+        if (finger) {
+            auto fx = [&](SDL_Point p) { return static_cast<float>(p.x) / static_cast<float>(width); };
+            auto fy = [&](SDL_Point p) { return static_cast<float>(p.y) / static_cast<float>(height); };
+            Push(Finger(SDL_FINGERDOWN, 4, fx(on), fy(on)));
+            Frame();
+            Push(Finger(SDL_FINGERMOTION, 4, fx(moved), fy(moved)));
+            Frame();
+            Push(Finger(SDL_FINGERUP, 4, fx(moved), fy(moved)));
+            Frame();
+        } else {
+            Push(Mouse(SDL_MOUSEBUTTONDOWN, on.x, on.y));
+            Frame();
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.state = SDL_BUTTON_LMASK;
+            motion.motion.x = moved.x;
+            motion.motion.y = moved.y;
+            Push(motion);
+            Frame();
+            Push(Mouse(SDL_MOUSEBUTTONUP, moved.x, moved.y));
+            Frame();
+        }
+        EXPECT_FALSE(panel.activeSelf());
+        EXPECT_EQ(rack(), before);
+        EXPECT_TRUE(drops.empty()) << drops.front();
+        drops.clear();
+    }
+}
