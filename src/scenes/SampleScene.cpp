@@ -41,7 +41,14 @@ using namespace scenekit;
 // they hold ten melds between them, and their long runs reach into seat 3's inner columns.
 namespace {
 
+// Tiles are drawn kTileSize on the rack and 3/4 of that on the table. A piece on a rack slot has
+// the scale kRackScale (a joker won back by a swap gets it too), so the template carries that scale
+// with a sprite sized up to match. The meld layout scales that sprite, so its factors are set for
+// 3/4 of the rack's size and for the tile and meld steps above.
 const Vector2 kTileSize{0.8f, 1.1f};
+constexpr float kRackScale = 0.9f;
+const Vector2 kPieceSize{kTileSize.x / kRackScale, kTileSize.y / kRackScale};
+constexpr float kTableTileRatio = 0.75f, kMeldTileStep = 0.615f, kMeldStep = 0.75f;
 const float kSlotStep = 0.85f;
 const float kRackRowY[2] = {-3.1f, -4.25f};
 
@@ -72,14 +79,15 @@ std::vector<Sprite> TileFaces() {
 
 GameObject& TileTemplate(Scene& scene) {
     GameObject& t = scene.CreateTemplate("Piece");
+    t.transform.localScale = {kRackScale, kRackScale, kRackScale};
     auto& sprite = t.AddComponent<SpriteRenderer>();
-    sprite.size = kTileSize;
+    sprite.size = kPieceSize;
     t.AddComponent<PieceHandler>();
     auto& drag = t.AddComponent<DragDrop2D>();
     drag.istakaDestinationTag = "IstakaDestination";
     drag.passDestinationTag = "PassDestination";
     drag.midDestinationTag = "MidDestination";
-    t.AddComponent<BoxCollider2D>(kTileSize);
+    t.AddComponent<BoxCollider2D>(kPieceSize);
     return t;
 }
 
@@ -138,6 +146,9 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     auto& game = managers.AddComponent<GameManager>();
     auto& open = managers.AddComponent<OpenManager>();
     auto& turns = managers.AddComponent<TurnSystem>();
+    open.scaleMultiplier = kTableTileRatio * kRackScale;
+    open.sidePositionOffset = kMeldTileStep / open.scaleMultiplier;
+    open.upPositionOffset = kMeldStep / open.scaleMultiplier;
     open.firstTileSums.assign(4, 0);
     open.tileSums.assign(4, 0);
 

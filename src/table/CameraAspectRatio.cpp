@@ -2,10 +2,18 @@
 #include "platform/Camera.hpp"
 #include "platform/GameObject.hpp"
 
-void CameraAspectRatio::OnStart() {
+void CameraAspectRatio::OnStart() { Fit(); }
+
+void CameraAspectRatio::OnFrame() {
+    if (Screen::width() != fittedWidth_ || Screen::height() != fittedHeight_) Fit();
+}
+
+void CameraAspectRatio::Fit() {
+    fittedWidth_ = Screen::width();
+    fittedHeight_ = Screen::height();
     Camera* camera = gameObject().GetComponent<Camera>();
-    if (!camera || Screen::height() <= 0 || targetAspect <= 0) return;
-    float windowAspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    if (!camera || fittedHeight_ <= 0 || targetAspect <= 0) return;
+    float windowAspect = static_cast<float>(fittedWidth_) / static_cast<float>(fittedHeight_);
     float s = windowAspect / targetAspect;
     if (s < 1.0f) {
         // Too tall: bars above and below.

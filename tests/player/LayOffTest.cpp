@@ -1,6 +1,8 @@
 #include <functional>
 #include "player/HumanTable.hpp"
 #include "platform/SceneManager.hpp"
+#include "platform/SpriteRenderer.hpp"
+#include "support/TableLayout.hpp"
 
 namespace {
 
@@ -164,6 +166,54 @@ TEST_F(LayOffTest, AJokerSwapPutsTheHandTileInTheJokersPlaceAndTheJokerOnTheHand
         EXPECT_EQ(Human().isleCount, 1);
         EXPECT_FLOAT_EQ(Scores()[c.table.seat], c.charge);
         EXPECT_FLOAT_EQ(ScoreSum(), c.charge);
+    }
+}
+
+// The swap gives the joker the rack scale that every piece on a slot has, so a joker won back
+// shows like its neighbours, before and after it is dragged on.
+TEST_F(LayOffTest, AJokerTakenBackIsDrawnOnItsSlotExactlyAsADealtOrDroppedPiece) {
+    const Table table = {1, "r4 J5 r6", "r5 . k2 . . b9", false};
+    TileGroup& meld = SetUpTable(table);
+    GameObject* joker = meld[1]->Obj;
+    GameObject* black2 = PieceOf("k2");
+    GameObject* blue9 = PieceOf("b9");
+    // Where a piece is drawn, as an offset from its slot's centre, and how large.
+    auto drawn = [&](GameObject* piece) {
+        const int slot = SlotHolding(piece);
+        EXPECT_GE(slot, 0) << piece->name;
+        Area box = TurnedBox(*piece, piece->GetComponent<SpriteRenderer>()->size);
+        const Area slotBox = TurnedBox(Slot(slot), Slot(slot).GetComponent<SpriteRenderer>()->size);
+        EXPECT_TRUE(Inside(box, slotBox)) << piece->name << " is drawn beyond its slot";
+        const Vector3 c = Slot(slot).transform.position;
+        box.left -= c.x, box.right -= c.x, box.bottom -= c.y, box.top -= c.y;
+        return box;
+    };
+    auto expectSame = [](const Area& actual, const Area& expected) {
+        EXPECT_NEAR(actual.left, expected.left, 1e-4);
+        EXPECT_NEAR(actual.right, expected.right, 1e-4);
+        EXPECT_NEAR(actual.bottom, expected.bottom, 1e-4);
+        EXPECT_NEAR(actual.top, expected.top, 1e-4);
+    };
+    const Area dealt = drawn(blue9);
+
+    PressEnd(table);
+    ASSERT_EQ(SlotHolding(joker), 0);
+    MouseDrag(black2->transform.position, Slot(1).transform.position);
+    ASSERT_EQ(SlotHolding(black2), 1);
+    {
+        SCOPED_TRACE("the joker back on the red 5's slot, the black 2 dropped beside it");
+        expectSame(drawn(joker), drawn(black2));
+        expectSame(drawn(joker), dealt);
+    }
+
+    // Dragged onto the blue 9, the joker pushes it on to the next slot.
+    MouseDrag(joker->transform.position, Slot(5).transform.position);
+    ASSERT_EQ(SlotHolding(joker), 5);
+    ASSERT_EQ(SlotHolding(blue9), 6);
+    {
+        SCOPED_TRACE("the joker dropped again, the blue 9 shifted");
+        expectSame(drawn(joker), dealt);
+        expectSame(drawn(blue9), dealt);
     }
 }
 

@@ -536,6 +536,40 @@ TEST_F(TableWindow, SixteenByNineGetsBarsAboveAndBelow) {
     EXPECT_PRED_FORMAT2(Shows, AtWorld({-5, 0.5f, 0}), Table());
 }
 
+// A window resized under a running hand shows what a start at the new size shows: the whole
+// 20:9 table, with bars where the fit puts them.
+TEST_F(TableWindow, AResizedWindowShowsTheWholeTableWithBarsWhereTheFitPutsThem) {
+    OpenTable(1200, 540);
+    // The backend's window, the only one open.
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 10000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 800, 600);
+    Frame();
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+
+    // The fit's viewport is (0, 0.2, 1, 0.6) of the window: 120 rows of bar above and below.
+    auto rowIsBlack = [this](int y) {
+        for (int x = 0; x < width; ++x)
+            if (!Near(At(x, y), {0, 0, 0}, 0)) return false;
+        return true;
+    };
+    for (int y : {0, 119, 480, 599}) EXPECT_TRUE(rowIsBlack(y)) << "row " << y;
+    for (int y : {120, 479}) EXPECT_FALSE(rowIsBlack(y)) << "row " << y;
+    // The table's corners, the edges of the 20:9 view, lie inside the window and show the table.
+    const Camera& camera = *Camera::main();
+    const float halfHeight = camera.orthographicSize, halfWidth = halfHeight * 20 / 9, inset = 0.05f;
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+            const Vector3 corner{sx * (halfWidth - inset), sy * (halfHeight - inset), 0};
+            SCOPED_TRACE(testing::Message() << "corner " << corner.x << ", " << corner.y);
+            const Vector3 s = camera.WorldToScreenPoint(corner);
+            ASSERT_TRUE(s.x >= 0 && s.x < width && s.y >= 0 && s.y < height) << "at " << s.x << ", " << s.y;
+            EXPECT_PRED_FORMAT2(Shows, AtWorld(corner), Table());
+        }
+}
+
 TEST_F(TableWindow, AMousePressOnATileReachesThatTilesWorldPoint) {
     OpenTable(2400, 1080);
     auto pieces = RackPieces();

@@ -120,6 +120,11 @@ TEST_F(OpenManagerTest, FirstOpeningLaysOutEveryMeldAndWritesTheOpeningValue) {
             tile->Obj->GetComponent<BoxCollider2D>()->enabled = true;
         }
     Open().firstTileSums[seat] = 57;
+    // The factors' own defaults; the table scene gives its own, for the same steps.
+    const OpenManager defaults;
+    Open().scaleMultiplier = defaults.scaleMultiplier;
+    Open().sidePositionOffset = defaults.sidePositionOffset;
+    Open().upPositionOffset = defaults.upPositionOffset;
     ClearLog();
 
     Open().PlaceTiles(seat, true);
@@ -150,8 +155,11 @@ TEST_F(OpenManagerTest, LaterMeldLaysOutOnlyTheLastMeld) {
     const int seat = 3;
     TileGroup first = Append(seat, {black(8), blue(8), red(8)});
     TileGroup second = Append(seat, {blue(1), yellow(1), red(1)});
-    std::vector<Vector3> before;
-    for (auto& tile : first) before.push_back(tile->Obj->transform.position);
+    std::vector<Vector3> before, scaleBefore;
+    for (auto& tile : first) {
+        before.push_back(tile->Obj->transform.position);
+        scaleBefore.push_back(tile->Obj->transform.localScale);
+    }
     Open().firstTileSums[seat] = 40;
     ClearLog();
 
@@ -159,7 +167,7 @@ TEST_F(OpenManagerTest, LaterMeldLaysOutOnlyTheLastMeld) {
 
     for (std::size_t t = 0; t < first.size(); ++t) {
         EXPECT_EQ(first[t]->Obj->transform.position, before[t]);
-        EXPECT_EQ(first[t]->Obj->transform.localScale, (Vector3{1, 1, 1}));
+        EXPECT_EQ(first[t]->Obj->transform.localScale, scaleBefore[t]);
         EXPECT_TRUE(first[t]->Obj->GetComponent<BoxCollider2D>()->enabled);
     }
     const Transform& origin = *Open().openTilePoints[seat];

@@ -19,40 +19,53 @@ Camera* FitCamera(Engine& engine) {
     engine.RunFrame();
     return engine.scene().FindByType<Camera>();
 }
+
+struct FitCase {
+    int width, height;
+    Rect expected;
+};
+const FitCase kFitCases[] = {
+    {1920, 1080, {0, 0.1f, 1, 0.8f}},            // 16:9: bars above and below
+    {2400, 1080, {0, 0, 1, 1}},                  // exactly 20:9
+    {2520, 1080, {0.02381f, 0, 0.95238f, 1}},    // 21:9: bars left and right
+    {1080, 2400, {0, 0.39875f, 1, 0.2025f}},     // portrait
+    {800, 600, {0, 0.2f, 1, 0.6f}},              // 4:3
+};
+
+void ExpectViewport(const Camera& camera, Rect expected) {
+    EXPECT_NEAR(camera.rect.x, expected.x, 1e-4f);
+    EXPECT_NEAR(camera.rect.y, expected.y, 1e-4f);
+    EXPECT_NEAR(camera.rect.width, expected.width, 1e-4f);
+    EXPECT_NEAR(camera.rect.height, expected.height, 1e-4f);
+}
 }  // namespace
 
 TEST(CameraAspectRatio, LetterboxesToTwentyByNine) {
-    struct Case {
-        int width, height;
-        Rect expected;
-    };
-    const Case cases[] = {
-        {1920, 1080, {0, 0.1f, 1, 0.8f}},            // 16:9: bars above and below
-        {2400, 1080, {0, 0, 1, 1}},                  // exactly 20:9
-        {2520, 1080, {0.02381f, 0, 0.95238f, 1}},    // 21:9: bars left and right
-        {1080, 2400, {0, 0.39875f, 1, 0.2025f}},     // portrait
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kFitCases) {
         HeadlessBackend backend(1.0 / 30, c.width, c.height);
         Engine engine(backend, EngineConfig{});
         Camera* camera = FitCamera(engine);
         ASSERT_NE(camera, nullptr);
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        EXPECT_NEAR(camera->rect.x, c.expected.x, 1e-4f);
-        EXPECT_NEAR(camera->rect.y, c.expected.y, 1e-4f);
-        EXPECT_NEAR(camera->rect.width, c.expected.width, 1e-4f);
-        EXPECT_NEAR(camera->rect.height, c.expected.height, 1e-4f);
+        ExpectViewport(*camera, c.expected);
     }
 }
 
-TEST(CameraAspectRatio, DoesNotFollowLaterResizes) {
-    HeadlessBackend backend(1.0 / 30, 1920, 1080);
+// A window resized under a running scene shows what a start at the new size would.
+TEST(CameraAspectRatio, FitsAgainWhenTheScreenChangesSize) {
+    HeadlessBackend backend(1.0 / 30, 1200, 540);
     Engine engine(backend, EngineConfig{});
     Camera* camera = FitCamera(engine);
-    backend.SetScreenSize(2400, 1080);
-    engine.RunFrame();
-    EXPECT_NEAR(camera->rect.y, 0.1f, 1e-5f);
-    EXPECT_NEAR(camera->rect.height, 0.8f, 1e-5f);
+    ASSERT_NE(camera, nullptr);
+    for (const auto& c : kFitCases) {
+        SCOPED_TRACE(testing::Message() << "1200x540 resized to " << c.width << "x" << c.height);
+        backend.SetScreenSize(c.width, c.height);
+        engine.RunFrame();
+        ExpectViewport(*camera, c.expected);
+        backend.SetScreenSize(1200, 540);
+        engine.RunFrame();
+        ExpectViewport(*camera, {0, 0, 1, 1});
+    }
 }
 
 TEST(CameraAspectRatio, WithoutACameraDoesNothing) {
