@@ -1,5 +1,6 @@
 #include "ads/AdManager.hpp"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,11 @@ namespace {
 // A frame time that binary fractions hold exactly, so the waits end on frame boundaries.
 constexpr double kFrame = 0.125;
 const std::string kKey = "0a1b2c3d4";
+
+void ExpectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_DOUBLE_EQ(actual[i], expected[i]) << "call " << i;
+}
 
 // Writes down every request with the real time it came at; the test fires the notices.
 class RecordingSdk : public AdsSdk {
@@ -83,10 +89,6 @@ protected:
         std::vector<std::string> lines;
         for (auto& [level, m] : log) lines.push_back(m);
         return lines;
-    }
-    static void ExpectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
-        ASSERT_EQ(actual.size(), expected.size());
-        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_DOUBLE_EQ(actual[i], expected[i]) << "call " << i;
     }
 
     HeadlessBackend backend;
@@ -206,15 +208,43 @@ TEST_F(AdCycleTest, ThePauseFlagIsPassedOnUnchanged) {
     EXPECT_FALSE(sdk.paused);
 }
 
-TEST_F(AdCycleTest, EnabledAgainItSubscribesAfreshAndEachNoticeIsHandledOnce) {
+TEST(AdManagerStartUp, AComponentWhoseObjectStartsInactiveInitialisesTheSdkAndSubscribesOnceEnabled) {
+    HeadlessBackend backend(kFrame);
+    Engine engine(backend, EngineConfig{});
+    std::vector<std::string> lines;
+    engine.log().SetSink([&](LogLevel, const std::string& m) { lines.push_back(m); });
+    GameObject* object = nullptr;
+    engine.RegisterScene("Ads", [&](Scene& scene) {
+        object = &scene.CreateObject("AdManager");
+        object->SetActive(false);
+        object->AddComponent<AdManager>(kKey);  // the application's own SDK
+    });
+    engine.LoadScene("Ads");
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_TRUE(engine.ads().initialized());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Sdk Initialized"), 0);  // nothing subscribed yet
+
+    object->SetActive(true);
+    engine.ads().FailLoadsWith("no fill");
+    engine.ads().LoadInterstitial();
+    for (int i = 0; i < 40; ++i) engine.RunFrame();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Interstitial load is failed   no fill"), 1);
+}
+
+TEST_F(AdCycleTest, EnabledAgainItSubscribesOnceMoreSoOneInitialisationNoticeStartsTwoCycles) {
     manager().gameObject().SetActive(false);
     manager().gameObject().SetActive(true);
-    manager().gameObject().SetActive(false);
-    manager().gameObject().SetActive(true);
-    EXPECT_EQ(sdk.SubscriberCounts(), std::vector<std::size_t>(8, 1));
+    EXPECT_EQ(sdk.SubscriberCounts(), std::vector<std::size_t>(8, 2));
+    double t0 = Now();
+    sdk.initializationCompleted.Fire();
     AdError error{"x"};
     sdk.interstitialLoadFailed.Fire(&error);
-    EXPECT_EQ(Lines(), std::vector<std::string>{"Interstitial load is failed   x"});
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Sdk Initialized", "Sdk Initialized", "Interstitial load is failed   x",
+                                                 "Interstitial load is failed   x"}));
+    RunUntil(t0 + 400);
+    ExpectTimes(sdk.TimesOf("load"), {t0 + 50, t0 + 50, t0 + 350, t0 + 350});
+    ExpectTimes(sdk.TimesOf("show"), {t0 + 300, t0 + 300});
 }
 
 TEST_F(AdCycleTest, AfterASceneChangeNoNoticeReachesTheComponentThatIsGoneAndItsCycleStops) {
