@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "platform/Button.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Time.hpp"
 #include "platform/headless/HeadlessBackend.hpp"
@@ -276,6 +277,7 @@ protected:
             if (m.find("Interstitial") != std::string::npos || m.find("Sdk") != std::string::npos) ++n;
         return n;
     }
+    static double Now() { return Time::realtimeSinceStartup(); }
 };
 
 TEST_F(AdTableTest, TheTableCarriesTheComponentWithTheDeploymentsKeyAndNoneWithoutOne) {
@@ -293,18 +295,63 @@ TEST_F(AdTableTest, TheTableCarriesTheComponentWithTheDeploymentsKeyAndNoneWitho
     EXPECT_EQ(AdLines(), 0);
 }
 
-TEST_F(AdTableTest, ANewHandsTableTakesOverFromTheOldOneWhileTheSdkLivesOn) {
+TEST_F(AdTableTest, TheComponentOfTheFirstTableCarriesOnThroughANewHandAndItsCopyNeverStarts) {
     StartTable(7, WithKey());
     RunFrames(2);
+    AdManager* first = scene().FindByType<AdManager>();
     engine().LoadScene(kTableScene);
     RunFrames(3);
-    EXPECT_EQ(CountLogged("Sdk Initialized"), 2);
-    EXPECT_EQ(scene().FindAllByType<AdManager>().size(), 1u);
-    // Only the live component hears the SDK.
+    EXPECT_EQ(CountLogged("Sdk Initialized"), 1);
+    EXPECT_EQ(scene().FindAllByType<AdManager>(), std::vector<AdManager*>{first});
+    // The copy that came with the new table heard nothing and left no subscription behind.
     engine().ads().FailLoadsWith("no fill");
     engine().ads().LoadInterstitial();
     RunSeconds(5);
     EXPECT_EQ(CountLogged("Interstitial load is failed   no fill"), 1);
+}
+
+TEST_F(AdTableTest, OverTwoMatchesTheSdkIsInitialisedOnceAndAnAdShowsEveryThreeHundredSecondsAcrossHands) {
+    SceneSettings settings = WithKey();
+    settings.turnTimeout = 10;
+    backend().SetFrameSeconds(kFrame);
+    StartTable(7, settings);
+    LocalAdsSdk& ads = engine().ads();
+    std::vector<double> initialised, opened;
+    Subscription onInit = ads.initializationCompleted.Subscribe([&] { initialised.push_back(Now()); });
+    Subscription onOpen = ads.interstitialOpened.Subscribe([&](const AdInfo*) { opened.push_back(Now()); });
+
+    std::vector<double> tableLoads{Now()};  // real time at which each table came
+    double secondMatch = -1;
+    int matches = 0;
+    bool onScoreboard = false;
+    while (matches < 2 && engine().clock().time < 20000) {
+        double loadedAt = engine().clock().levelLoadTime;
+        RunFrames(1);
+        if (scene().name() == kScoreboardScene) {
+            if (!onScoreboard && ++matches < 2) {
+                Object("NewGameButton").GetComponent<Button>()->onClick();
+                secondMatch = Now();
+            }
+            onScoreboard = true;
+            continue;
+        }
+        onScoreboard = false;
+        if (engine().clock().levelLoadTime != loadedAt) tableLoads.push_back(Now());
+    }
+    ASSERT_EQ(matches, 2);
+    ASSERT_EQ(tableLoads.size(), 18u);
+    tableLoads.push_back(Now());
+    for (std::size_t i = 1; i < tableLoads.size(); ++i)
+        ASSERT_LT(tableLoads[i] - tableLoads[i - 1], 300) << "hand " << i << " outlasts the cycle";
+
+    EXPECT_EQ(CountLogged("Sdk Initialized"), 1);
+    ASSERT_EQ(initialised.size(), 1u);
+    // An ad opens on the frame after the show it answers.
+    std::vector<double> shows;
+    for (double at = initialised[0] + 300 + kFrame; at <= Now(); at += 300) shows.push_back(at);
+    ASSERT_FALSE(shows.empty());
+    ExpectTimes(opened, shows);
+    EXPECT_GT(shows.back(), secondMatch);
 }
 
 }  // namespace
