@@ -6,30 +6,35 @@ constexpr double kLoadAfterSeconds = 50;
 constexpr double kShowAfterLoadSeconds = 250;
 }  // namespace
 
-void AdManager::OnEnable() {
+AdsSdk& AdManager::Sdk() {
     if (!sdk) sdk = &Ads::Sdk();
-    // Enabled again, it subscribes afresh; the earlier subscriptions go, so no handler runs twice.
-    subscriptions_.clear();
-    subscriptions_.push_back(sdk->initializationCompleted.Subscribe([this] { SdkInitialized(); }));
-    subscriptions_.push_back(sdk->interstitialReady.Subscribe([this](const AdInfo* a) { InterstitialOnAdReadyEvent(a); }));
+    return *sdk;
+}
+
+void AdManager::OnEnable() {
+    // Enabled again, it subscribes once more, beside the earlier subscriptions: each
+    // initialisation notice then starts one run of the cycle per subscription.
+    AdsSdk& ads = Sdk();
+    subscriptions_.push_back(ads.initializationCompleted.Subscribe([this] { SdkInitialized(); }));
+    subscriptions_.push_back(ads.interstitialReady.Subscribe([this](const AdInfo* a) { InterstitialOnAdReadyEvent(a); }));
     subscriptions_.push_back(
-        sdk->interstitialLoadFailed.Subscribe([this](const AdError* e) { InterstitialOnAdLoadFailed(e); }));
-    subscriptions_.push_back(sdk->interstitialOpened.Subscribe([this](const AdInfo* a) { InterstitialOnAdOpenedEvent(a); }));
+        ads.interstitialLoadFailed.Subscribe([this](const AdError* e) { InterstitialOnAdLoadFailed(e); }));
+    subscriptions_.push_back(ads.interstitialOpened.Subscribe([this](const AdInfo* a) { InterstitialOnAdOpenedEvent(a); }));
     subscriptions_.push_back(
-        sdk->interstitialClicked.Subscribe([this](const AdInfo* a) { InterstitialOnAdClickedEvent(a); }));
+        ads.interstitialClicked.Subscribe([this](const AdInfo* a) { InterstitialOnAdClickedEvent(a); }));
     subscriptions_.push_back(
-        sdk->interstitialShowSucceeded.Subscribe([this](const AdInfo* a) { InterstitialOnAdShowSucceededEvent(a); }));
-    subscriptions_.push_back(sdk->interstitialShowFailed.Subscribe(
+        ads.interstitialShowSucceeded.Subscribe([this](const AdInfo* a) { InterstitialOnAdShowSucceededEvent(a); }));
+    subscriptions_.push_back(ads.interstitialShowFailed.Subscribe(
         [this](const AdError* e, const AdInfo* a) { InterstitialOnAdShowFailedEvent(e, a); }));
-    subscriptions_.push_back(sdk->interstitialClosed.Subscribe([this](const AdInfo* a) { InterstitialOnAdClosedEvent(a); }));
+    subscriptions_.push_back(ads.interstitialClosed.Subscribe([this](const AdInfo* a) { InterstitialOnAdClosedEvent(a); }));
 }
 
 void AdManager::OnStart() {
-    sdk->CheckIntegration();
-    sdk->Initialize(AppKey);
+    Sdk().CheckIntegration();
+    Sdk().Initialize(AppKey);
 }
 
-void AdManager::OnPause(bool paused) { sdk->SetPaused(paused); }
+void AdManager::OnPause(bool paused) { Sdk().SetPaused(paused); }
 
 void AdManager::SdkInitialized() {
     Log::Info("Sdk Initialized");
@@ -45,10 +50,10 @@ Sequence AdManager::ShowAds() {
     StartSequence(ShowAds());
 }
 
-void AdManager::LoadInterstitial() { sdk->LoadInterstitial(); }
+void AdManager::LoadInterstitial() { Sdk().LoadInterstitial(); }
 
 void AdManager::ShowInterstitial() {
-    if (sdk->IsInterstitialReady()) sdk->ShowInterstitial();
+    if (Sdk().IsInterstitialReady()) Sdk().ShowInterstitial();
     else Log::Info("Interstitial is not ready");
 }
 

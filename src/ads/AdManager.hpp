@@ -14,7 +14,8 @@ public:
     explicit AdManager(std::string appKey) : AppKey(std::move(appKey)) {}
 
     const std::string AppKey;
-    // The SDK it talks to: the running application's unless the scene gives another.
+    // The SDK it talks to: the running application's unless the scene gives another. Looked up
+    // at first use, so that a component that starts while its object is inactive has it too.
     AdsSdk* sdk = nullptr;
 
     void OnEnable() override;
@@ -35,6 +36,8 @@ public:
     void InterstitialOnAdClosedEvent(const AdInfo* adInfo);
 
 private:
+    AdsSdk& Sdk();
+
     // Held here so that no notice reaches this component once it is gone; the SDK outlives scenes.
     std::vector<Subscription> subscriptions_;
 };

@@ -290,6 +290,8 @@ void BuildSampleScene(Scene& scene, const SceneSettings& settings) {
     isle.warningPanels = &WarningPanel(scene, "IsleWarningPanel", {0, -3.67f, -3.1f}, "İşlenemez",
                                        [&isle] { isle.CloseWarningPanel(); });
 
-    // Interstitial ads, when the deployment gives the advertising key.
-    if (settings.adsAppKey) Place(scene, "AdManager", {0, 0, 0}).AddComponent<AdManager>(*settings.adsAppKey);
+    // Interstitial ads, when the deployment gives the advertising key. Their cycle runs on real time
+    // across hands and matches, so they ride on the match object: set up once per run and kept,
+    // while every later table's copy goes with the copy of the match object.
+    if (settings.adsAppKey) matchObject.AddComponent<AdManager>(*settings.adsAppKey);
 }

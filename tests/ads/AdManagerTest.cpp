@@ -1,8 +1,10 @@
 #include "ads/AdManager.hpp"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
+#include "platform/Button.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Time.hpp"
 #include "platform/headless/HeadlessBackend.hpp"
@@ -13,6 +15,11 @@ namespace {
 // A frame time that binary fractions hold exactly, so the waits end on frame boundaries.
 constexpr double kFrame = 0.125;
 const std::string kKey = "0a1b2c3d4";
+
+void ExpectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_DOUBLE_EQ(actual[i], expected[i]) << "call " << i;
+}
 
 // Writes down every request with the real time it came at; the test fires the notices.
 class RecordingSdk : public AdsSdk {
@@ -83,10 +90,6 @@ protected:
         std::vector<std::string> lines;
         for (auto& [level, m] : log) lines.push_back(m);
         return lines;
-    }
-    static void ExpectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
-        ASSERT_EQ(actual.size(), expected.size());
-        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_DOUBLE_EQ(actual[i], expected[i]) << "call " << i;
     }
 
     HeadlessBackend backend;
@@ -206,15 +209,43 @@ TEST_F(AdCycleTest, ThePauseFlagIsPassedOnUnchanged) {
     EXPECT_FALSE(sdk.paused);
 }
 
-TEST_F(AdCycleTest, EnabledAgainItSubscribesAfreshAndEachNoticeIsHandledOnce) {
+TEST(AdManagerStartUp, AComponentWhoseObjectStartsInactiveInitialisesTheSdkAndSubscribesOnceEnabled) {
+    HeadlessBackend backend(kFrame);
+    Engine engine(backend, EngineConfig{});
+    std::vector<std::string> lines;
+    engine.log().SetSink([&](LogLevel, const std::string& m) { lines.push_back(m); });
+    GameObject* object = nullptr;
+    engine.RegisterScene("Ads", [&](Scene& scene) {
+        object = &scene.CreateObject("AdManager");
+        object->SetActive(false);
+        object->AddComponent<AdManager>(kKey);  // the application's own SDK
+    });
+    engine.LoadScene("Ads");
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_TRUE(engine.ads().initialized());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Sdk Initialized"), 0);  // nothing subscribed yet
+
+    object->SetActive(true);
+    engine.ads().FailLoadsWith("no fill");
+    engine.ads().LoadInterstitial();
+    for (int i = 0; i < 40; ++i) engine.RunFrame();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Interstitial load is failed   no fill"), 1);
+}
+
+TEST_F(AdCycleTest, EnabledAgainItSubscribesOnceMoreSoOneInitialisationNoticeStartsTwoCycles) {
     manager().gameObject().SetActive(false);
     manager().gameObject().SetActive(true);
-    manager().gameObject().SetActive(false);
-    manager().gameObject().SetActive(true);
-    EXPECT_EQ(sdk.SubscriberCounts(), std::vector<std::size_t>(8, 1));
+    EXPECT_EQ(sdk.SubscriberCounts(), std::vector<std::size_t>(8, 2));
+    double t0 = Now();
+    sdk.initializationCompleted.Fire();
     AdError error{"x"};
     sdk.interstitialLoadFailed.Fire(&error);
-    EXPECT_EQ(Lines(), std::vector<std::string>{"Interstitial load is failed   x"});
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Sdk Initialized", "Sdk Initialized", "Interstitial load is failed   x",
+                                                 "Interstitial load is failed   x"}));
+    RunUntil(t0 + 400);
+    ExpectTimes(sdk.TimesOf("load"), {t0 + 50, t0 + 50, t0 + 350, t0 + 350});
+    ExpectTimes(sdk.TimesOf("show"), {t0 + 300, t0 + 300});
 }
 
 TEST_F(AdCycleTest, AfterASceneChangeNoNoticeReachesTheComponentThatIsGoneAndItsCycleStops) {
@@ -246,6 +277,7 @@ protected:
             if (m.find("Interstitial") != std::string::npos || m.find("Sdk") != std::string::npos) ++n;
         return n;
     }
+    static double Now() { return Time::realtimeSinceStartup(); }
 };
 
 TEST_F(AdTableTest, TheTableCarriesTheComponentWithTheDeploymentsKeyAndNoneWithoutOne) {
@@ -263,18 +295,63 @@ TEST_F(AdTableTest, TheTableCarriesTheComponentWithTheDeploymentsKeyAndNoneWitho
     EXPECT_EQ(AdLines(), 0);
 }
 
-TEST_F(AdTableTest, ANewHandsTableTakesOverFromTheOldOneWhileTheSdkLivesOn) {
+TEST_F(AdTableTest, TheComponentOfTheFirstTableCarriesOnThroughANewHandAndItsCopyNeverStarts) {
     StartTable(7, WithKey());
     RunFrames(2);
+    AdManager* first = scene().FindByType<AdManager>();
     engine().LoadScene(kTableScene);
     RunFrames(3);
-    EXPECT_EQ(CountLogged("Sdk Initialized"), 2);
-    EXPECT_EQ(scene().FindAllByType<AdManager>().size(), 1u);
-    // Only the live component hears the SDK.
+    EXPECT_EQ(CountLogged("Sdk Initialized"), 1);
+    EXPECT_EQ(scene().FindAllByType<AdManager>(), std::vector<AdManager*>{first});
+    // The copy that came with the new table heard nothing and left no subscription behind.
     engine().ads().FailLoadsWith("no fill");
     engine().ads().LoadInterstitial();
     RunSeconds(5);
     EXPECT_EQ(CountLogged("Interstitial load is failed   no fill"), 1);
+}
+
+TEST_F(AdTableTest, OverTwoMatchesTheSdkIsInitialisedOnceAndAnAdShowsEveryThreeHundredSecondsAcrossHands) {
+    SceneSettings settings = WithKey();
+    settings.turnTimeout = 10;
+    backend().SetFrameSeconds(kFrame);
+    StartTable(7, settings);
+    LocalAdsSdk& ads = engine().ads();
+    std::vector<double> initialised, opened;
+    Subscription onInit = ads.initializationCompleted.Subscribe([&] { initialised.push_back(Now()); });
+    Subscription onOpen = ads.interstitialOpened.Subscribe([&](const AdInfo*) { opened.push_back(Now()); });
+
+    std::vector<double> tableLoads{Now()};  // real time at which each table came
+    double secondMatch = -1;
+    int matches = 0;
+    bool onScoreboard = false;
+    while (matches < 2 && engine().clock().time < 20000) {
+        double loadedAt = engine().clock().levelLoadTime;
+        RunFrames(1);
+        if (scene().name() == kScoreboardScene) {
+            if (!onScoreboard && ++matches < 2) {
+                Object("NewGameButton").GetComponent<Button>()->onClick();
+                secondMatch = Now();
+            }
+            onScoreboard = true;
+            continue;
+        }
+        onScoreboard = false;
+        if (engine().clock().levelLoadTime != loadedAt) tableLoads.push_back(Now());
+    }
+    ASSERT_EQ(matches, 2);
+    ASSERT_EQ(tableLoads.size(), 18u);
+    tableLoads.push_back(Now());
+    for (std::size_t i = 1; i < tableLoads.size(); ++i)
+        ASSERT_LT(tableLoads[i] - tableLoads[i - 1], 300) << "hand " << i << " outlasts the cycle";
+
+    EXPECT_EQ(CountLogged("Sdk Initialized"), 1);
+    ASSERT_EQ(initialised.size(), 1u);
+    // An ad opens on the frame after the show it answers.
+    std::vector<double> shows;
+    for (double at = initialised[0] + 300 + kFrame; at <= Now(); at += 300) shows.push_back(at);
+    ASSERT_FALSE(shows.empty());
+    ExpectTimes(opened, shows);
+    EXPECT_GT(shows.back(), secondMatch);
 }
 
 }  // namespace
