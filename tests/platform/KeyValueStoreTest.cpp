@@ -203,7 +203,7 @@ TEST_F(KeyValueStoreTest, TheTemporaryFileHasANameOfItsOwnAndNeverOutlivesASave)
     EXPECT_EQ(ReadFile(), saved);
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{"prefs", "prefs.tmp"}));
 
-    // A rename that fails: a folder holding a file now stands where the file was.
+    // A folder holding a file now stands where the file was: it is not replaced.
     std::filesystem::remove(path);
     std::filesystem::create_directories(path);
     std::ofstream(path + "/inside") << "x";
