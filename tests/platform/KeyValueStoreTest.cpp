@@ -309,44 +309,53 @@ TEST_F(KeyValueStoreTest, ASaveRemovesOnlyTheTemporaryFilesKilledSavesOfThisStor
     ::close(live);
 }
 
-// Saves killed at random points, then saves of several processes at once: the store stays whole
-// and no temporary file is left over.
+// Saves killed midway, then saves of several processes at once: the store stays whole and no
+// temporary file is left over.
 TEST_F(KeyValueStoreTest, KilledAndConcurrentSavesLeaveAWholeStoreAndNoTemporaryFiles) {
-    auto fill = [](KeyValueStore& store, int round) {
-        for (int k = 0; k < 20000; ++k) store.SetInt("key" + std::to_string(k), round);
-    };
-    for (int run = 0; run < 20; ++run) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            KeyValueStore store;
-            store.Open(path);
-            for (int round = 0;; ++round) {
-                fill(store, round);
-                store.Save();
-            }
+    // Large, so that a save lasts long enough to be killed in the middle.
+    KeyValueStore big;
+    big.Open(path);
+    for (int k = 0; k < 20000; ++k) big.SetInt("key" + std::to_string(k), 0);
+    ASSERT_TRUE(big.Save());
+    // A process that saves again and again (for ever when rounds is negative), the first and the
+    // last key alike in each save, and tells `saved` of each one.
+    auto saveAgainAndAgain = [this](int stamp, int rounds, int saved) {
+        KeyValueStore store;
+        store.Open(path);
+        bool all = true;
+        for (int round = 0; round != rounds; ++round) {
+            store.SetInt("key0", stamp + round);
+            store.SetInt("key19999", stamp + round);
+            all = store.Save() && all;
+            if (saved >= 0) (void)!::write(saved, "s", 1);
         }
-        ::usleep(static_cast<useconds_t>(20000 + 3000 * run));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        ::_exit(all ? 0 : 1);
+    };
+    auto whole = [this] {
         KeyValueStore reader;
         reader.Open(path);
-        EXPECT_EQ(reader.GetInt("key19999", -1), reader.GetInt("key0", -2)) << "whole, from one save";
+        return reader.GetInt("key0", -1) == reader.GetInt("key19999", -2) && reader.HasKey("key10000");
+    };
+    for (int run = 0; run < 20; ++run) {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) saveAgainAndAgain(1000 * run, -1, pipeEnds[1]);
+        ::close(pipeEnds[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(pipeEnds[0], &byte, 1), 1);  // one save done, the next under way
+        ::usleep(static_cast<useconds_t>(150 * run));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(pipeEnds[0]);
+        EXPECT_TRUE(whole()) << "run " << run;
     }
     std::vector<pid_t> savers;
     for (int i = 0; i < 8; ++i) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            KeyValueStore store;
-            store.Open(path);
-            bool saved = true;
-            for (int round = 0; round < 15; ++round) {
-                fill(store, i);
-                saved = store.Save() && saved;
-            }
-            ::_exit(saved ? 0 : 1);
-        }
+        if (child == 0) saveAgainAndAgain(1000 * i, 15, -1);
         savers.push_back(child);
     }
     for (pid_t child : savers) {
@@ -355,9 +364,7 @@ TEST_F(KeyValueStoreTest, KilledAndConcurrentSavesLeaveAWholeStoreAndNoTemporary
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed: its temporary file was taken";
     }
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"prefs"});
-    KeyValueStore reader;
-    reader.Open(path);
-    EXPECT_EQ(reader.GetInt("key19999", -1), reader.GetInt("key0", -2));
+    EXPECT_TRUE(whole());
     EXPECT_TRUE(warnings.empty());
 }
 
