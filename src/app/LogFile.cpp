@@ -1,4 +1,8 @@
 #include "app/LogFile.hpp"
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -11,11 +15,21 @@ std::string LogFile::PathBeside(const std::string& storePath) {
     return (folder / "okey.log").string();
 }
 
-bool LogFile::Open(const std::string& path) {
+bool LogFile::Open(const std::string& path, std::string& why) {
     std::error_code ec;
     auto folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    file_ = std::fopen(path.c_str(), "w");
+    // Never through a link: truncating would empty whatever file it points at.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = errno == ELOOP ? "it is a symbolic link" : ec ? ec.message() : std::strerror(errno);
+        return false;
+    }
+    file_ = ::fdopen(fd, "w");
+    if (!file_) {
+        why = std::strerror(errno);
+        ::close(fd);
+    }
     return file_ != nullptr;
 }
 

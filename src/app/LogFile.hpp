@@ -14,8 +14,9 @@ public:
 
     // The log file that lies beside the store file.
     static std::string PathBeside(const std::string& storePath);
-    // Replaces the file; false (and no file) when it cannot be written.
-    bool Open(const std::string& path);
+    // Replaces the file, never through a symbolic link; a new one is its owner's only. False, with
+    // the reason, when it cannot be written: the lines then go to the terminal.
+    bool Open(const std::string& path, std::string& why);
     // Writes a line where it belongs. Each line is flushed, so a crash or a signal keeps it whole.
     void Write(LogLevel level, const std::string& message);
 

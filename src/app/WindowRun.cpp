@@ -24,12 +24,17 @@ int RunWindow(const Options& options) {
     config.seed = options.seed ? *options.seed : std::random_device{}();
     config.storePath = options.prefsPath.empty() ? KeyValueStore::DefaultPath() : options.prefsPath;
     config.debugDraw = DebugDrawWanted();
+    // Opened before the engine reads the store, so that every warning of the run is in it. A store
+    // kept in memory has no folder for it, and its lines stay on the terminal.
     LogFile logFile;  // outlives the engine, whose log writes to it
+    if (KeyValueStore::CanKeepOnDisk(config.storePath)) {
+        const std::string logPath = LogFile::PathBeside(config.storePath);
+        std::string why;
+        if (logFile.Open(logPath, why)) std::fprintf(stderr, "okey: the development log is in %s\n", logPath.c_str());
+        else logFile.Write(LogLevel::Warning, "cannot write " + logPath + " (" + why + "); the development log stays here");
+    }
+    config.logSink = [&logFile](LogLevel level, const std::string& m) { logFile.Write(level, m); };
     Engine engine(backend, config);
-    const std::string logPath = LogFile::PathBeside(config.storePath);
-    if (logFile.Open(logPath)) std::fprintf(stderr, "okey: the development log is in %s\n", logPath.c_str());
-    else std::fprintf(stderr, "okey: cannot write %s; the development log stays here\n", logPath.c_str());
-    engine.log().SetSink([&logFile](LogLevel level, const std::string& m) { logFile.Write(level, m); });
     SceneSettings settings{options.turnTimeout};
     settings.adsAppKey = LoadAdsAppKey(engine.log());
     RegisterScenes(engine, settings);

@@ -24,6 +24,7 @@ Engine::Engine(Backend& backend, EngineConfig config) : backend_(backend), confi
         hookListsStale_ = collidersStale_ = true;
         if (o.live_) BringLive(c);
     };
+    if (config_.logSink) log_.SetSink(config_.logSink);
     store_.Open(config_.storePath);
     ads_.SetOverlay(backend_.adOverlay());
 }

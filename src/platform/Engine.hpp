@@ -20,6 +20,7 @@ struct EngineConfig {
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 0.25f;  // a long stall is not replayed all at once
     bool debugDraw = false;  // development drawing (debug rays) reaches the screen only when asked for
+    Logger::Sink logSink;  // empty: the log's own (stderr); set here, the store's warnings at start reach it too
 };
 
 struct Clock {

@@ -1,5 +1,6 @@
 #include "platform/KeyValueStore.hpp"
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cctype>
@@ -45,6 +46,77 @@ std::string FollowLinks(const std::string& path) {
         p = target.is_absolute() ? target : p.parent_path() / target;
     }
     return p.string();
+}
+
+enum class PathKind { Absent, RegularFile, Other };
+
+// What the path names after following its links. A dangling link is absent: a save makes its target.
+PathKind Examine(const std::string& path, std::string& why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
+    if (errno == ENOENT || errno == ENOTDIR) return PathKind::Absent;
+    why = Reason(errno);  // a loop of links, a folder we may not search, ...
+    return PathKind::Other;
+}
+
+std::string NotAFileWarning(const std::string& path, const std::string& why) {
+    return "store file " + path + (why.empty() ? " is not a regular file" : " cannot be examined (" + why + ")") +
+           "; it is left as it is and the store is kept in memory for this run";
+}
+
+// mkstemp's six letters and digits after PREFIX.
+bool IsTemporaryName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A save holds an exclusive lock on its temporary file until the rename, and a save killed midway
+// loses its lock with its process. So a temporary file of this store whose lock can be taken is a
+// leftover, and only such a file is removed: never one in use, nor anything that is not a plain
+// file of ours.
+void RemoveLeftoverTemporaries(const std::string& file) {
+    const fs::path folder = fs::path(file).parent_path();
+    const std::string prefix = fs::path(file).filename().string() + ".tmp.";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!IsTemporaryName(it->path().filename().string(), prefix)) continue;
+        const std::string tmp = it->path().string();
+        struct stat named {}, opened {};
+        if (::lstat(tmp.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) continue;
+        const int fd = ::open(tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        // Checked again once locked: the name must still be the file that was locked.
+        if (::fstat(fd, &opened) == 0 && SameFile(named, opened) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(tmp.c_str(), &named) == 0 && SameFile(named, opened))
+            ::unlink(tmp.c_str());
+        ::close(fd);
+    }
+}
+
+// Makes a temporary file beside FILE and locks it for the whole save; -1 with errno on failure.
+int MakeLockedTemporary(const std::string& file, std::string& tmp) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string name = file + ".tmp.XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // Another save's clean-up may take the file for a leftover before it is locked: a file it
+        // holds, or one it removed meanwhile, is given up for a new one. A file system without
+        // locks leaves the file unlocked, and no clean-up can then take it either.
+        const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        struct stat mine {}, named {};
+        if (!taken && ::fstat(fd, &mine) == 0 && ::stat(name.c_str(), &named) == 0 && SameFile(mine, named)) {
+            tmp = name;
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 enum class ReadResult { Read, TooLarge, Unreadable };
@@ -102,26 +174,33 @@ bool WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 std::string KeyValueStore::DefaultPath() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::string base;
-    if (state && *state) base = state;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/state";
-    else base = ".";
-    return base + "/okey/prefs";
+    // A relative XDG_STATE_HOME is invalid and ignored, as if it were unset.
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
+        return std::string(state) + "/okey/prefs";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/state/okey/prefs";
+    Warn("no state folder (neither an absolute XDG_STATE_HOME nor HOME is set); the store is kept in memory for this run");
+    return "";
+}
+
+bool KeyValueStore::CanKeepOnDisk(const std::string& path) {
+    std::string why;
+    return !path.empty() && Examine(path, why) != PathKind::Other;
 }
 
 void KeyValueStore::Open(const std::string& path) {
     path_ = path;
     values_.clear();
     keepOffDisk_ = false;
+    lastSaveWarning_.clear();
     if (path.empty()) return;
     const std::string file = FollowLinks(path);
-    std::error_code ec;
-    auto status = fs::status(file, ec);
-    if (status.type() == fs::file_type::not_found) return;  // simply a first run
     // Not checked by opening it: a pipe would block the start-up.
-    if (status.type() != fs::file_type::regular) {
-        Warn("store file " + path + " is not a regular file; starting empty");
+    std::string notAFile;
+    const PathKind kind = Examine(path, notAFile);
+    if (kind == PathKind::Absent) return;  // simply a first run
+    if (kind == PathKind::Other) {
+        keepOffDisk_ = true;
+        Warn(NotAFileWarning(path, notAFile));
         return;
     }
 
@@ -193,16 +272,17 @@ int KeyValueStore::GetInt(const std::string& key, int defaultValue) const {
     return it == values_.end() ? defaultValue : it->second;
 }
 
-bool KeyValueStore::Save() const {
+bool KeyValueStore::Save() {
     if (path_.empty()) return true;
-    if (keepOffDisk_) {
-        Warn("store file " + path_ + " is not replaced: it could not be set aside");
-        return false;
-    }
+    if (keepOffDisk_) return false;  // said once already
     const std::string file = FollowLinks(path_);
     const fs::path folder = fs::path(file).parent_path();
-    std::error_code ec;
-    if (!folder.empty()) fs::create_directories(folder, ec);
+    if (!folder.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) return SaveFailed("cannot be written: its folder " + folder.string() + " cannot be made (" + ec.message() + ")");
+    }
+    RemoveLeftoverTemporaries(file);
 
     mode_t mode = S_IRUSR | S_IWUSR;
     struct stat old {};
@@ -212,39 +292,45 @@ bool KeyValueStore::Save() const {
     for (auto& [k, v] : values_) text += k + '=' + std::to_string(v) + '\n';
 
     // A name of its own beside the file, so that the rename stays on one file system.
-    std::vector<char> name(file.begin(), file.end());
-    const std::string suffix = ".tmp.XXXXXX";
-    name.insert(name.end(), suffix.begin(), suffix.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        Warn("store file " + path_ + " cannot be written: " + Reason(errno));
-        return false;
-    }
-    const std::string tmp = name.data();
-    std::string failed;
+    std::string tmp;
+    const int fd = MakeLockedTemporary(file, tmp);
+    if (fd < 0) return SaveFailed("cannot be written: " + Reason(errno));
+    std::string failed, notAFile;
     int error = 0;
     auto fail = [&](const char* what) {
-        if (!failed.empty()) return;
         failed = what;
         error = errno;
     };
     if (!WriteAll(fd, text)) fail("cannot be written");
     else if (::fchmod(fd, mode) != 0) fail("cannot take its permissions");
     else if (::fsync(fd) != 0) fail("cannot be flushed to disk");
-    if (::close(fd) != 0) fail("cannot be written");
-    if (failed.empty() && std::rename(tmp.c_str(), file.c_str()) != 0) fail("cannot be replaced");
-    if (!failed.empty()) {
-        ::unlink(tmp.c_str());
-        Warn("store file " + path_ + " " + failed + ": " + Reason(error));
+    // Checked last before the rename: a pipe, a device or a folder may have been put there since.
+    else if (Examine(path_, notAFile) == PathKind::Other) keepOffDisk_ = true;
+    // Renamed while still locked, so no other save's clean-up takes it meanwhile.
+    else if (std::rename(tmp.c_str(), file.c_str()) != 0) fail("cannot be replaced");
+    const bool renamed = failed.empty() && !keepOffDisk_;
+    if (!renamed) ::unlink(tmp.c_str());
+    ::close(fd);  // its data is already on disk
+    if (keepOffDisk_) {
+        Warn(NotAFileWarning(path_, notAFile));
         return false;
     }
+    if (!renamed) return SaveFailed(failed + ": " + Reason(error));
+    lastSaveWarning_.clear();
     // The rename itself reaches the disk with the folder.
-    if (int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+    if (int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return true;
+}
+
+// A failure that lasts (the quit saves twice) is told once, not at every save.
+bool KeyValueStore::SaveFailed(const std::string& why) {
+    const std::string warning = "store file " + path_ + " " + why;
+    if (warning != lastSaveWarning_) Warn(warning);
+    lastSaveWarning_ = warning;
+    return false;
 }
 
 int Store::GetInt(const std::string& key, int d) { return Engine::Current().store().GetInt(key, d); }

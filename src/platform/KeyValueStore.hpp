@@ -17,15 +17,23 @@ public:
     void SetInt(const std::string& key, int value) { values_[key] = value; }
     void DeleteKey(const std::string& key) { values_.erase(key); }
     // Writes a temporary file beside the real one (through a symbolic link: beside its target),
-    // flushes it to disk and renames it over the old one, so a crash never leaves half a file.
-    // The file keeps its permission bits; a new one is readable by its owner only.
-    bool Save() const;
+    // flushes it to disk and renames it over the old one, so a crash never leaves half a file;
+    // the temporary files that killed saves of this store left behind are removed first. The file
+    // keeps its permission bits; a new one is readable by its owner only. A path that names
+    // anything but a regular file is never written: the store then stays in memory.
+    bool Save();
     const std::string& path() const { return path_; }
+    // The store file in the user's state folder; empty (with a warning) when there is none, and the
+    // store is then kept in memory.
     static std::string DefaultPath();
+    // False for a store that stays in memory: no path, or one naming something not a regular file.
+    static bool CanKeepOnDisk(const std::string& path);
 private:
+    bool SaveFailed(const std::string& why);
     std::map<std::string, int> values_;
     std::string path_;
-    bool keepOffDisk_ = false;  // an unreadable file could not be set aside: it must not be replaced
+    bool keepOffDisk_ = false;  // the file there must not be replaced: it is kept in memory
+    std::string lastSaveWarning_;
 };
 
 class Store {

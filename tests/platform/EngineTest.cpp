@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 #include "platform/BoxCollider2D.hpp"
@@ -401,6 +404,23 @@ TEST_F(EngineTest, AKeptObjectForgetsAParentTheLoadDrops) {
     ASSERT_EQ(engine.scene().FindByName("child"), child);
     EXPECT_EQ(child->parent(), nullptr);
     EXPECT_TRUE(child->activeInHierarchy());
+}
+
+TEST(EngineLogTest, TheStoresWarningsAtTheStartReachTheRunsLog) {
+    const auto dir = std::filesystem::temp_directory_path() / ("okey-engine-log-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "prefs") << "garbage\n";
+    EngineConfig config;
+    config.storePath = (dir / "prefs").string();
+    std::vector<std::string> warnings;
+    config.logSink = [&](LogLevel level, const std::string& m) {
+        if (level == LogLevel::Warning) warnings.push_back(m);
+    };
+    HeadlessBackend backend;
+    Engine engine(backend, config);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("set aside"), std::string::npos) << warnings[0];
 }
 
 TEST(DebugDrawTest, RaysReachTheBackendOnlyWhenAskedFor) {
