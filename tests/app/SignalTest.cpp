@@ -21,14 +21,14 @@ extern char** environ;
 namespace {
 
 // Where the output stream that the test does not watch goes.
-enum class Elsewhere { Null, Closed, Full, GonePipe, GonePipeWithSigpipeIgnored };
+enum class Elsewhere { File, Closed, Full, GonePipe, GonePipeWithSigpipeIgnored };
 
 // The program, started with one of its output streams on a pipe and the signals at their
 // defaults (a test runner may have started us with some of them ignored).
 class Program {
 public:
     Program(const std::vector<std::string>& args, const std::vector<std::string>& environment, int watchedStream,
-            Elsewhere other = Elsewhere::Null) {
+            Elsewhere other = Elsewhere::File, const std::string& otherFile = "/dev/null") {
         int pipeEnds[2], gone[2] = {-1, -1};
         if (::pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
         const int otherStream = watchedStream == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO;
@@ -36,7 +36,9 @@ public:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         switch (other) {
-            case Elsewhere::Null: posix_spawn_file_actions_addopen(&files, otherStream, "/dev/null", O_WRONLY, 0); break;
+            case Elsewhere::File:
+                posix_spawn_file_actions_addopen(&files, otherStream, otherFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                break;
             case Elsewhere::Closed: posix_spawn_file_actions_addclose(&files, otherStream); break;
             case Elsewhere::Full: posix_spawn_file_actions_addopen(&files, otherStream, "/dev/full", O_WRONLY, 0); break;
             case Elsewhere::GonePipe:
@@ -206,13 +208,19 @@ TEST_F(SignalTest, AQuitSignalEndsAHeadlessMatchLikeClosingTheWindow) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         WriteStore();
-        // The human's turns last an hour of game time, so the match is surely still on.
-        Program game({"--headless", "--seed", "3", "--turn-timeout", "3600", "--prefs", prefs}, {}, STDOUT_FILENO);
-        ASSERT_TRUE(game.ReadUntil("RemainingTiles: 49", std::chrono::seconds(60))) << game.output();
+        // The human's turns last an hour of game time, so the match is surely still on. Output
+        // on a pipe comes in blocks; the log, far longer than the labels, shows the first soon.
+        const auto labels = dir / "labels";
+        Program game({"--headless", "--seed", "3", "--turn-timeout", "3600", "--prefs", prefs}, {}, STDERR_FILENO,
+                     Elsewhere::File, labels.string());
+        ASSERT_TRUE(game.ReadUntil("[info] Passing turn", std::chrono::seconds(60))) << game.output();
         game.Signal(c.signal);
         EXPECT_EQ(game.Finish(std::chrono::seconds(60)), 128 + c.signal);
-        EXPECT_TRUE(std::regex_match(LastLine(game.output()), std::regex("[A-Za-z0-9]+: .+"))) << LastLine(game.output());
-        EXPECT_EQ(game.output().find("Line1:"), std::string::npos) << "the match was not over";
+        const std::string printed = ReadAll(labels);
+        EXPECT_TRUE(std::regex_match(LastLine(printed), std::regex("[A-Za-z0-9]+: .+"))) << LastLine(printed);
+        EXPECT_EQ(printed.find("Line1:"), std::string::npos) << "the match was not over";
+        EXPECT_TRUE(std::regex_match(LastLine(game.output()), std::regex("\\[(info|warning|error)\\] .+")))
+            << LastLine(game.output());
         EXPECT_EQ(Store(), "okey-store 1\nwitness=5\n");
     }
 }
