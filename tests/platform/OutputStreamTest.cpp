@@ -9,11 +9,11 @@
 
 namespace {
 
-// What the reading end holds now, without waiting.
-std::string Available(int fd) {
+// What the reading end holds once something has come or the wait is over.
+std::string Read(int fd, int waitMs) {
     std::string text;
     char buffer[4096];
-    for (pollfd p{fd, POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
+    for (pollfd p{fd, POLLIN, 0}; ::poll(&p, 1, text.empty() ? waitMs : 0) > 0 && (p.revents & POLLIN);) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n <= 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
@@ -41,11 +41,10 @@ TEST(OutputStreamTest, ATerminalSeesEachLineAtOnceAndAPipeAtTheFlush) {
         SCOPED_TRACE(c.name);
         OutputStream out(c.writeEnd);
         out.WriteLine({"Name1: ", "İpek"});
-        ::usleep(20000);  // a terminal passes its bytes on asynchronously
-        const std::string before = Available(c.readEnd);
+        // A terminal passes its bytes on a moment later; a pipe holds them as soon as written.
+        const std::string before = Read(c.readEnd, c.atOnce ? 5000 : 0);
         out.Flush();
-        ::usleep(20000);
-        const std::string after = before + Available(c.readEnd);
+        const std::string after = before + Read(c.readEnd, before.empty() ? 5000 : 0);
         EXPECT_EQ(before.empty(), !c.atOnce) << before;
         EXPECT_NE(after.find("Name1: İpek"), std::string::npos) << after;
         EXPECT_EQ(out.error(), 0);
