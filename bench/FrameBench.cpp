@@ -1,12 +1,5 @@
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <algorithm>
-#include <filesystem>
 #include "platform/Engine.hpp"
-#include "platform/KeyValueStore.hpp"
 #include "platform/headless/HeadlessBackend.hpp"
 #include "scenes/Scenes.hpp"
 #include "table/TurnSystem.hpp"
@@ -49,38 +42,3 @@ static void OneBotTurn(benchmark::State& state) {
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(OneBotTurn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// The peak memory of a whole headless match: the built program plays one in a fresh process,
-// its output thrown away, and the kernel reports the process's largest resident size.
-static void MatchPeakMemory(benchmark::State& state) {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "okey";
-    if (error || !std::filesystem::exists(program)) {
-        state.SkipWithError("the okey program is not beside the benchmarks");
-        return;
-    }
-    const std::string prefs = (std::filesystem::temp_directory_path() / ("okey-bench-prefs-" + std::to_string(getpid()))).string();
-    long peakKiB = 0;
-    for (auto _ : state) {
-        pid_t child = fork();
-        if (child == 0) {
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execl(program.c_str(), "okey", "--headless", "--seed", "3", "--turn-timeout", "0.5", "--prefs",
-                  prefs.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the match did not end normally");
-            return;
-        }
-        peakKiB = std::max(peakKiB, usage.ru_maxrss);
-    }
-    std::filesystem::remove(prefs, error);
-    state.counters["peak_KiB"] = static_cast<double>(peakKiB);
-}
-BENCHMARK(MatchPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -2,8 +2,10 @@
 #include "app/CommandLine.hpp"
 #include "app/HeadlessRun.hpp"
 #include "app/WindowRun.hpp"
+#include "platform/OutputStream.hpp"
 
 int main(int argc, char** argv) {
+    OutputStream::ReserveStandardStreams();
     ParseResult parsed = ParseCommandLine(argc, argv);
     if (!parsed.options) {
         std::fprintf(stderr, "okey: %s\n%s", parsed.error.c_str(), UsageText());

@@ -7,6 +7,8 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t received = 0;
 struct sigaction previous[sizeof kSignals / sizeof kSignals[0]];
 bool installed[sizeof kSignals / sizeof kSignals[0]] = {};
+struct sigaction previousPipe;
+bool pipeIgnored = false;
 
 void OnQuitSignal(int signal) {
     if (received != 0) {
@@ -27,9 +29,13 @@ QuitSignals::QuitSignals() {
         struct sigaction action {};
         action.sa_handler = OnQuitSignal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;  // output in progress finishes its line
+        action.sa_flags = 0;  // no SA_RESTART: a blocked write returns, and its writer sees the request
         installed[i] = sigaction(kSignals[i], &action, &previous[i]) == 0;
     }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    pipeIgnored = sigaction(SIGPIPE, &ignore, &previousPipe) == 0;
 }
 
 QuitSignals::~QuitSignals() {
@@ -38,6 +44,10 @@ QuitSignals::~QuitSignals() {
             sigaction(kSignals[i], &previous[i], nullptr);
             installed[i] = false;
         }
+    if (pipeIgnored) {
+        sigaction(SIGPIPE, &previousPipe, nullptr);
+        pipeIgnored = false;
+    }
 }
 
 int QuitSignals::Received() { return received; }

@@ -1,4 +1,5 @@
 #include "platform/headless/HeadlessBackend.hpp"
+#include "platform/OutputStream.hpp"
 
 double HeadlessBackend::BeginFrame(InputSnapshot& input) {
     if (queued_.empty()) {
@@ -20,8 +21,6 @@ std::optional<bool> HeadlessBackend::TakePauseChange() {
     return change;
 }
 
-void HeadlessBackend::PrintLabelsTo(std::FILE* stream) {
-    labelSink_ = [stream](const std::string& name, const std::string& text) {
-        std::fprintf(stream, "%s: %s\n", name.c_str(), text.c_str());
-    };
+void HeadlessBackend::PrintLabelsTo(OutputStream& stream) {
+    labelSink_ = [&stream](const std::string& name, const std::string& text) { stream.WriteLine({name, ": ", text}); };
 }

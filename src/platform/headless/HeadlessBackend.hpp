@@ -1,9 +1,10 @@
 #pragma once
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <string>
 #include "platform/Backend.hpp"
+
+class OutputStream;
 
 // No window: a virtual clock that steps a fixed time per frame, and input that tests script.
 class HeadlessBackend : public Backend {
@@ -26,7 +27,7 @@ public:
     // Where label changes go; by default nowhere.
     void SetLabelSink(std::function<void(const std::string&, const std::string&)> sink) { labelSink_ = std::move(sink); }
     // Prints every label change as a line NAME: TEXT on the given stream.
-    void PrintLabelsTo(std::FILE* stream);
+    void PrintLabelsTo(OutputStream& stream);
 
 private:
     double frameSeconds_;
