@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "ads/AdManager.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Time.hpp"
 #include "platform/headless/HeadlessBackend.hpp"
@@ -146,10 +147,17 @@ TEST_F(LocalAdsSdkTest, RequestsOutOfTurnFailWithAReasonAndADismissalClosesTheAd
     EXPECT_EQ(Take(), std::vector<std::string>{"closed (local interstitial 1)"});
 }
 
-TEST_F(LocalAdsSdkTest, ThePauseFlagIsKept) {
-    sdk().SetPaused(true);
+// The ad component talks to the application's own SDK unless a scene gives it another.
+TEST_F(LocalAdsSdkTest, TheApplicationsPauseAndResumeReachItThroughTheAdComponent) {
+    engine.RegisterScene("Ads", [](Scene& scene) { scene.CreateObject("Ads").AddComponent<AdManager>(kKey); });
+    engine.LoadScene("Ads");
+    engine.RunFrame();
+    EXPECT_FALSE(sdk().paused());
+    backend.QueuePause(true);
+    engine.RunFrame();
     EXPECT_TRUE(sdk().paused());
-    sdk().SetPaused(false);
+    backend.QueuePause(false);
+    engine.RunFrame();
     EXPECT_FALSE(sdk().paused());
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "support/TableFixture.hpp"
@@ -23,6 +24,13 @@ protected:
     Faces Rack() {
         Faces out;
         for (int i = 0; i < kSlots; ++i) out.push_back(PieceOnSlot(i) ? FaceOf(PieceOnSlot(i)) : "");
+        return out;
+    }
+    // Which held tile (its index in the held order) lies on each filled slot, in slot order.
+    std::vector<int> HeldOrderOnRack(const std::vector<GameObject*>& held) {
+        std::vector<int> out;
+        for (int i = 0; i < kSlots; ++i)
+            if (GameObject* p = PieceOnSlot(i)) out.push_back(static_cast<int>(std::find(held.begin(), held.end(), p) - held.begin()));
         return out;
     }
     // The rack the layout makes: groups from slot 0 with a gap after each, leftovers from the last slot back.
@@ -57,6 +65,8 @@ TEST_F(ArrangeButtonsTest, RunsAndSetsInANormalHand) {
         std::vector<std::pair<std::string, int>> held;
         Groups groups;
         Faces leftovers;
+        // Where equal faces must be told apart: the held index of the tile on each filled slot.
+        std::vector<int> heldOrder = {};
     };
     const std::vector<Case> cases = {
         {"set first, its tiles take no part in runs",
@@ -64,25 +74,31 @@ TEST_F(ArrangeButtonsTest, RunsAndSetsInANormalHand) {
          {{"red 5", "blue 5", "black 5"}}, {"red 6", "red 7"}},
         {"the set takes the first red 5, the other joins a run",
          {{"red", 5}, {"red", 5}, {"blue", 5}, {"black", 5}, {"red", 6}, {"red", 7}},
-         {{"red 7", "red 6", "red 5"}, {"red 5", "blue 5", "black 5"}}, {}},
+         {{"red 7", "red 6", "red 5"}, {"red 5", "blue 5", "black 5"}}, {}, {5, 4, 1, 0, 2, 3}},
         {"a run starts at the colour's highest tile", {{"red", 13}, {"red", 11}, {"red", 10}, {"red", 9}},
          {}, {"red 13", "red 11", "red 10", "red 9"}},
         {"a repeated number is passed over", {{"red", 9}, {"red", 8}, {"red", 8}, {"red", 7}},
-         {{"red 9", "red 8", "red 7"}}, {"red 8"}},
+         {{"red 9", "red 8", "red 7"}}, {"red 8"}, {0, 1, 3, 2}},
         {"higher sum first", {{"blue", 9}, {"blue", 8}, {"blue", 7}, {"blue", 6}, {"red", 12}, {"red", 11}, {"red", 10}},
          {{"red 12", "red 11", "red 10"}, {"blue 9", "blue 8", "blue 7", "blue 6"}}, {}},
         {"equal sums: the set before the run",
          {{"yellow", 9}, {"yellow", 8}, {"yellow", 7}, {"yellow", 6}, {"red", 10}, {"blue", 10}, {"black", 10}},
          {{"red 10", "blue 10", "black 10"}, {"yellow 9", "yellow 8", "yellow 7", "yellow 6"}}, {}},
         {"a set of four, one per colour", {{"red", 4}, {"blue", 4}, {"red", 4}, {"yellow", 4}, {"black", 4}},
-         {{"red 4", "blue 4", "yellow 4", "black 4"}}, {"red 4"}},
+         {{"red 4", "blue 4", "yellow 4", "black 4"}}, {"red 4"}, {0, 1, 3, 4, 2}},
+        {"equal sums: the colour with the higher top tile first, wherever it is held",
+         {{"blue", 6}, {"blue", 5}, {"blue", 4}, {"blue", 3}, {"red", 7}, {"red", 6}, {"red", 5}},
+         {{"red 7", "red 6", "red 5"}, {"blue 6", "blue 5", "blue 4", "blue 3"}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartHumanHand();
-        Hold(c.held);
+        const auto held = Hold(c.held);
         Press("SeriDizBtn");
         EXPECT_EQ(Rack(), Layout(c.groups, c.leftovers));
+        if (!c.heldOrder.empty()) {
+            EXPECT_EQ(HeldOrderOnRack(held), c.heldOrder);
+        }
     }
 }
 
@@ -94,7 +110,7 @@ TEST_F(ArrangeButtonsTest, JokerStepOfARizikoHand) {
         Faces leftovers;
     };
     const std::vector<Case> cases = {
-        {"a joker set takes the joker and no run follows",
+        {"two 9s and the joker make a joker set",
          {{"red", 9}, {"", 0}, {"blue", 9}, {"yellow", 7}, {"yellow", 6}},
          {{"red 9", "blue 9", " 0"}}, {"yellow 7", "yellow 6"}},
         {"the joker fills a gap", {{"red", 6}, {"", 0}, {"red", 9}, {"red", 7}},
@@ -109,6 +125,22 @@ TEST_F(ArrangeButtonsTest, JokerStepOfARizikoHand) {
          {}, {"red 1", "blue 7", " 0"}},
         {"a numbered joker is a tile of its own colour", {{"red", 5}, {"", 5}, {"blue", 5}},
          {{"red 5", " 5", "blue 5"}}, {}},
+        // Once the joker set holds the only joker no run of the joker step is formed, not even the
+        // black 9 to 5 that the joker walk would find without it.
+        {"a joker set that takes the only joker ends the joker step",
+         {{"red", 2}, {"blue", 2}, {"", 0}, {"yellow", 13}, {"yellow", 12}, {"yellow", 4}, {"black", 11}, {"black", 9},
+          {"black", 8}, {"black", 7}, {"black", 6}, {"black", 5}},
+         {{"red 2", "blue 2", " 0"}},
+         {"yellow 13", "yellow 12", "yellow 4", "black 11", "black 9", "black 8", "black 7", "black 6", "black 5"}},
+        // Yellow 13-12 takes the one joker flag; black then breaks at the gap after 11 instead of
+        // filling it, and its 9 to 5 (35) beats 13-12-joker (19).
+        {"one joker flag serves every colour",
+         {{"", 0}, {"yellow", 13}, {"yellow", 12}, {"yellow", 4}, {"black", 11}, {"black", 9}, {"black", 8},
+          {"black", 7}, {"black", 6}, {"black", 5}},
+         {{"black 9", "black 8", "black 7", "black 6", "black 5"}}, {" 0", "yellow 13", "yellow 12", "yellow 4", "black 11"}},
+        {"the colour with the higher top tile walks first and takes the joker",
+         {{"blue", 6}, {"blue", 4}, {"red", 9}, {"red", 7}, {"", 0}},
+         {{"red 9", " 0", "red 7"}}, {"blue 6", "blue 4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,12 +168,23 @@ TEST_F(ArrangeButtonsTest, TheButtonsChangeOnlyPlaces) {
     Human().ArrangeTiles(false);
     const auto held = Human().playerTiles;
     const auto loose = Human().nonSequentialTiles;
+    std::vector<std::pair<std::string, int>> records, faces;
+    for (auto& t : held) {
+        records.emplace_back(t->Color, t->Number);
+        const auto* ph = t->Obj->GetComponent<PieceHandler>();
+        faces.emplace_back(ph->color, ph->number);
+    }
     ClearLog();
     Press("SeriDizBtn");
     Press("CiftDizBtn");
     EXPECT_EQ(Human().playerTiles, held);
     EXPECT_EQ(Human().nonSequentialTiles, loose);
-    for (auto& t : held) EXPECT_EQ(t->Number, t->Obj->GetComponent<PieceHandler>()->number);
+    // The joker run 9-joker-7-6 gives the joker no number, on its record or its piece.
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        EXPECT_EQ(std::make_pair(held[k]->Color, held[k]->Number), records[k]) << "record " << k;
+        const auto* ph = held[k]->Obj->GetComponent<PieceHandler>();
+        EXPECT_EQ(std::make_pair(ph->color, ph->number), faces[k]) << "piece " << k;
+    }
     EXPECT_TRUE(log().empty());
     // Every placed tile's home is the slot it lies on.
     for (int i = 0; i < kSlots; ++i) {
@@ -159,12 +202,13 @@ TEST_F(ArrangeButtonsTest, Pairs) {
         std::vector<std::pair<std::string, int>> held;
         Groups groups;
         Faces leftovers;
+        std::vector<int> heldOrder = {};  // as in the runs and sets table
     };
     const std::vector<Case> cases = {
-        {"three equal tiles give one pair and a leftover", 2, {{"red", 5}, {"blue", 2}, {"red", 5}, {"red", 5}},
-         {{"red 5", "red 5"}}, {"blue 2", "red 5"}},
-        {"four equal tiles give two pairs", 2, {{"red", 5}, {"red", 5}, {"red", 5}, {"red", 5}},
-         {{"red 5", "red 5"}, {"red 5", "red 5"}}, {}},
+        {"three equal tiles give one pair, the first two held, and a leftover", 2,
+         {{"red", 5}, {"blue", 2}, {"red", 5}, {"red", 5}}, {{"red 5", "red 5"}}, {"blue 2", "red 5"}, {0, 2, 3, 1}},
+        {"four equal tiles give two pairs in their order", 2, {{"red", 5}, {"red", 5}, {"red", 5}, {"red", 5}},
+         {{"red 5", "red 5"}, {"red 5", "red 5"}}, {}, {0, 1, 2, 3}},
         {"pairs in the order their faces first occur", 2, {{"blue", 3}, {"red", 9}, {"red", 9}, {"blue", 3}, {"red", 3}},
          {{"blue 3", "blue 3"}, {"red 9", "red 9"}}, {"red 3"}},
         {"the riziko jokers pair with each other", 1, {{"", 0}, {"red", 1}, {"", 0}},
@@ -179,9 +223,12 @@ TEST_F(ArrangeButtonsTest, Pairs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartHumanHand(c.hand);
-        Hold(c.held);
+        const auto held = Hold(c.held);
         Press("CiftDizBtn");
         EXPECT_EQ(Rack(), Layout(c.groups, c.leftovers));
+        if (!c.heldOrder.empty()) {
+            EXPECT_EQ(HeldOrderOnRack(held), c.heldOrder);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "player/HumanTable.hpp"
+#include "scenes/Scenes.hpp"
 
 class IsleButtonTest : public HumanTable {
 protected:
@@ -24,10 +25,23 @@ protected:
     }
 };
 
+// The scene builds the panel hidden; one that a scene shows must be hidden by the start-up.
+TEST_F(IsleButtonTest, TheStartUpHidesTheLayOffWarningPanel) {
+    MakeEngine(kSeed);
+    engine().RegisterScene("TableWithItsPanelShown", [](Scene& scene) {
+        BuildSampleScene(scene, {});
+        scene.FindByName("IsleWarningPanel")->SetActive(true);
+    });
+    engine().LoadScene("TableWithItsPanelShown");
+    RunFrames(1);
+    ASSERT_EQ(LabelText("IsleWarningPanelText"), "İşlenemez");
+    EXPECT_FALSE(Shown("IsleWarningPanel"));
+}
+
 TEST_F(IsleButtonTest, BeforeOpeningASeatButtonOnlyShowsTheWarningPanelWhichItsCloseButtonHides) {
     HumanDrew("r6 . k2");
     Meld(2, "r3 r4 r5");
-    EXPECT_FALSE(Shown("IsleWarningPanel"));
+    ASSERT_FALSE(Shown("IsleWarningPanel"));
     Isle().IsleLevel = 3;
     Right(4).SetActive(true);  // left over from before: not this press's business
 
@@ -48,11 +62,19 @@ TEST_F(IsleButtonTest, ASeatButtonShowsTwoSubButtonsPerMeldOneTileStepBeyondItsE
         Vector3 direction;  // beyond the meld's first tile
         float leftAngle;
         float rightAngle;
+        bool humansTurn;  // the seat buttons work in any turn once the human has opened
     };
-    const Case cases[] = {{0, {-1, 0, 0}, 0, 180}, {1, {0, -1, 0}, 90, -90}, {2, {1, 0, 0}, 180, 0}, {3, {0, 1, 0}, -90, 90}};
+    const Case cases[] = {{0, {-1, 0, 0}, 0, 180, true},
+                          {1, {0, -1, 0}, 90, -90, false},
+                          {2, {1, 0, 0}, 180, 0, true},
+                          {3, {0, 1, 0}, -90, 90, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seat " + std::to_string(c.seat));
         Opened();
+        if (!c.humansTurn) {
+            Game().playersTurn = false;
+            Game().canTakePieceFromMid = true;
+        }
         Meld(c.seat, "k3 k4 k5");
         Meld(c.seat, "b7 k7 y7 r7");
         Meld(c.seat, "b10 b11 b12 b13");

@@ -1,4 +1,5 @@
 #include <functional>
+#include <tuple>
 #include "player/HumanTable.hpp"
 #include "platform/SceneManager.hpp"
 #include "platform/SpriteRenderer.hpp"
@@ -47,6 +48,35 @@ protected:
         return s;
     }
     float Step() { return Open().sidePositionOffset * Open().scaleMultiplier; }
+
+    // What a lay-off never changes: every piece's identity, the meld codes, the opening values and
+    // their labels.
+    struct Untouched {
+        std::vector<std::tuple<std::string, int, bool, bool>> faces;
+        std::vector<std::vector<int>> codes;
+        std::vector<int> firstTileSums, tileSums;
+        std::vector<std::string> labels;
+        bool operator==(const Untouched&) const = default;
+    };
+    Untouched Snapshot() {
+        Untouched u;
+        for (int c = 0; c < 106; ++c) {
+            const auto* ph = Piece(c)->GetComponent<PieceHandler>();
+            u.faces.emplace_back(ph->color, ph->number, ph->isOkey, ph->isFakeOkey);
+        }
+        u.codes = Open().subGroupType;
+        u.firstTileSums = Open().firstTileSums;
+        u.tileSums = Open().tileSums;
+        for (int seat = 0; seat < 4; ++seat) u.labels.push_back(LabelText("OpenValue" + std::to_string(seat)));
+        return u;
+    }
+    // The meld's tiles other than this piece: their records and where they lie.
+    static std::vector<std::pair<TileRef, Vector3>> OtherTiles(const TileGroup& meld, const GameObject* piece) {
+        std::vector<std::pair<TileRef, Vector3>> out;
+        for (const TileRef& t : meld)
+            if (t->Obj != piece) out.emplace_back(t, t->Obj->transform.position);
+        return out;
+    }
 };
 
 TEST_F(LayOffTest, AFittingHeldTileGoesOneTileStepBeyondTheEndAndTheMeldsOwnerPays) {
@@ -61,20 +91,30 @@ TEST_F(LayOffTest, AFittingHeldTileGoesOneTileStepBeyondTheEndAndTheMeldsOwnerPa
     const Case cases[] = {
         {"red 6 after seat 2's red 3-4-5", {2, "r3 r4 r5", "r6 . k2", false}, "r6", "r3 r4 r5 r6", 30},
         {"red 2 before it", {2, "r3 r4 r5", "r2 . k2", true}, "r2", "r2 r3 r4 r5", 10},
+        {"red 2 before a joker standing for 3: the colour of the first plain tile", {2, "J3 r4 r5", "r2 . k2", true}, "r2",
+         "r2 J3 r4 r5", 10},
         {"red 6 in a riziko hand", {2, "r3 r4 r5", "r6 . k2", false, 1}, "r6", "r3 r4 r5 r6", 60},
         {"red 2 in a riziko hand", {2, "r3 r4 r5", "r2 . k2", true, 1}, "r2", "r2 r3 r4 r5", 20},
         {"a loose joker after seat 3's red 3-4-5 is a red 6", {3, "r3 r4 r5", "J . k2", false}, "J", "r3 r4 r5 J6", 30, "red"},
         {"before it a red 2", {3, "r3 r4 r5", "J . k2", true}, "J", "J2 r3 r4 r5", 10, "red"},
         {"onto three 7s a 7 of its own colour", {3, "k7 b7 r7", "J . k2", false}, "J", "k7 b7 r7 J7", 35, "yellow"},
+        {"pressed at the set's start, still after its last tile", {3, "k7 b7 r7", "J . k2", true}, "J", "k7 b7 r7 J7", 35,
+         "yellow"},
         {"red 8 after a joker ending red 5-6, matched with the red 6", {1, "r5 r6 J7", "r8 . k2", false}, "r8",
          "r5 r6 J7 r8", 40},
         {"yellow 7 makes a set of four", {3, "k7 b7 r7", "y7 . k2", false}, "y7", "k7 b7 r7 y7", 35},
-        {"red 7 beside black 7, blue 7 and a joker, which stays", {2, "k7 b7 J7", "r7 . k2", false}, "r7", "k7 b7 J7 r7", 35},
+        {"yellow 7 pressed at the set's start goes after its last tile", {3, "k7 b7 r7", "y7 . k2", true}, "y7",
+         "k7 b7 r7 y7", 35},
+        // The joker's own record is yellow: only the plain tiles' colours count.
+        {"yellow 7 beside black 7, blue 7 and a yellow joker, which stays", {2, "k7 b7 J7", "y7 . k2", false}, "y7",
+         "k7 b7 J7 y7", 35},
         {"of two fitting loose tiles the one earlier on the rack", {2, "r3 r4 r5", "b2 . r6' . r6", false}, "r6'",
          "r3 r4 r5 r6", 30},
         {"a two-tile group's tile when no loose tile fits", {2, "r3 r4 r5", "r6 b6 . k2", false}, "r6", "r3 r4 r5 r6", 30},
         {"a two-tile group's tile after a joker: the tile before it plus two", {1, "r5 r6 J7", "r8 b8 . k2", false}, "r8",
          "r5 r6 J7 r8", 40},
+        {"a two-tile group's tile before a joker standing for 2", {1, "J2 r3 r4", "r1 b1 . k2", true}, "r1",
+         "r1 J2 r3 r4", 5},
         {"a two-tile group's tile onto a set whose tile of its colour is a joker", {2, "k7 b7 J7", "y7 y8 . k2", false},
          "y7", "k7 b7 J7 y7", 35},
         {"onto the human's own meld for nothing", {0, "r3 r4 r5", "r6 . k2", false}, "r6", "r3 r4 r5 r6", 0},
@@ -85,12 +125,18 @@ TEST_F(LayOffTest, AFittingHeldTileGoesOneTileStepBeyondTheEndAndTheMeldsOwnerPa
         const int code = Open().subGroupType[c.table.seat][0];
         GameObject* piece = PieceOf(c.laid);
         const std::vector<TileRef> held = Human().playerTiles;
+        const auto others = OtherTiles(meld, piece);
+        const Untouched untouched = Snapshot();
 
         PressEnd(c.table);
 
         EXPECT_EQ(Picture(meld), c.after);
         EXPECT_EQ(Open().subGroupType[c.table.seat][0], code);
-        const std::size_t at = c.table.first ? 0 : meld.size() - 1;
+        EXPECT_EQ(OtherTiles(meld, piece), others);
+        EXPECT_TRUE(Snapshot() == untouched);
+        // The picture tells which end; sets and jokers on sets go after the last tile from either button.
+        const bool atStart = meld.front()->Obj == piece;
+        const std::size_t at = atStart ? 0 : meld.size() - 1;
         ASSERT_EQ(meld[at]->Obj, piece);
         if (c.jokerColour) {
             EXPECT_EQ(meld[at]->Color, c.jokerColour);
@@ -103,13 +149,15 @@ TEST_F(LayOffTest, AFittingHeldTileGoesOneTileStepBeyondTheEndAndTheMeldsOwnerPa
         EXPECT_FALSE(ContainsRecord(held, meld[at]));
         EXPECT_EQ(SlotHolding(piece), -1);
         EXPECT_FALSE(Touchable(piece));
-        const Transform& anchor = meld[c.table.first ? 1 : meld.size() - 2]->Obj->transform;
+        const Transform& anchor = meld[atStart ? 1 : meld.size() - 2]->Obj->transform;
         const Vector3 step = anchor.right() * Step();
-        ExpectAt(piece->transform, c.table.first ? anchor.position - step : anchor.position + step, anchor);
+        ExpectAt(piece->transform, atStart ? anchor.position - step : anchor.position + step, anchor);
         EXPECT_EQ(Human().isleCount, 1);
         EXPECT_FLOAT_EQ(Scores()[c.table.seat], c.charge);
         EXPECT_FLOAT_EQ(ScoreSum(), c.charge);
-        EXPECT_EQ(Logged("skor multiplier: 1"), c.table.hand == 1);
+        // Only a riziko hand logs its multiplier.
+        EXPECT_EQ(LoggedStarting("skor multiplier: "), c.table.hand == 1);
+        EXPECT_EQ(CountLogged("skor multiplier: 1"), c.table.hand == 1 ? 1 : 0);
         EXPECT_FALSE(Shown("SubIsleRight0"));
     }
 }
@@ -143,11 +191,15 @@ TEST_F(LayOffTest, AJokerSwapPutsTheHandTileInTheJokersPlaceAndTheJokerOnTheHand
         GameObject* piece = PieceOf(c.tile);
         const int slot = SlotHolding(piece);
         ASSERT_GE(slot, 0);
+        const auto others = OtherTiles(meld, joker);
+        const Untouched untouched = Snapshot();
 
         PressEnd(c.table);
 
         EXPECT_EQ(Picture(meld), c.after);
         EXPECT_EQ(Open().subGroupType[c.table.seat][0], code);
+        EXPECT_EQ(OtherTiles(meld, piece), others);
+        EXPECT_TRUE(Snapshot() == untouched);
         ASSERT_EQ(meld[c.jokerIndex]->Obj, piece);
         ExpectAt(piece->transform, jokerWas.position, jokerWas);
         EXPECT_FALSE(Touchable(piece));
@@ -231,11 +283,13 @@ TEST_F(LayOffTest, APressOnWhichNoHeldTileFitsChangesNothing) {
         {"no joker onto a pair", {3, "r9 r9'", "J . k2", false}, true, 1},
         {"no joker onto a set of four", {3, "k7 b7 r7 y7", "J . k2", false}, true, 1},
         {"a set of four takes no second yellow 7", {3, "k7 b7 r7 y7", "y7' . k2", false}},
+        {"a set of three takes no second blue 7", {3, "k7 b7 r7", "b7' . k2", false}},
         {"a pair of red 9 and a joker takes no blue 9", {2, "r9 J9", "b9 . k2", false}},
         {"a pair of two plain tiles takes nothing", {2, "r9 r9'", "b9 . k2", false}},
         {"a meld of the two jokers takes nothing", {0, "J Q", "r5 . k2", false}},
         {"a bot's meld takes nothing while the bot has not opened", {2, "r3 r4 r5", "r6 . k2", false}, false},
         {"no two-tile group's tile swaps with a set's joker", {3, "k7 b7 r7 J7", "y7 y8 . k2", false}},
+        {"no two-tile group's tile swaps with a run's joker", {1, "r4 J5 r6", "r5 b5 . k2", false}},
         // The joker is the yellow 1 here, as if made for the place before the yellow 2.
         {"no two-tile group's joker is laid", {3, "y2 y3 y4", "J r9 . k2", true}},
     };
@@ -342,10 +396,9 @@ TEST_F(LayOffTest, APressWithOneHeldTileEndsTheHandAsANormalFinishBeforeAnyReadi
     }
 }
 
-// A tile under a finger lies on no rack slot, so the reading does not offer it and no joker swap
-// can be half made with it; the press lays what else fits. (A tile put back on a slot, as an
-// arrange press does, leaves the finger's hand.)
-TEST_F(LayOffTest, ATileBeingDraggedIsNeverSwappedForAJoker) {
+// A tile under a finger lies on no rack slot, so the reading does not offer it; the press lays what
+// else fits. (A tile put back on a slot, as an arrange press does, leaves the finger's hand.)
+TEST_F(LayOffTest, ATileUnderAFingerIsLeftOutOfTheReadingAndTheNextFittingTileIsLaid) {
     const Table table = {1, "r4 J5 r6", "r5 . r7 . k2", false};
     TileGroup& meld = SetUpTable(table);
     GameObject* red5 = PieceOf("r5");

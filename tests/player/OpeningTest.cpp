@@ -29,7 +29,6 @@ TEST_F(OpeningTest, AFirstRunOpeningNeedsMoreThanFiftyAndMoreThanEveryOpeningOnT
         {"a bot's 60 makes 55 do nothing, silently", "k11 b11 r11 . r4 r5 r6 r7 . y9", {0, 0, 60, 0}, 55, false, false},
         {"61 beats a bot's 60", "k13 b13 r13 . r4 r5 r6 r7 . y9", {0, 0, 60, 0}, 61, true, false},
         {"an equal value is not enough", "k13 b13 r13 . r6 r7 r8 . y9", {0, 60, 0, 0}, 60, false, false},
-        {"a pairs opening counts as its number of pairs", "k13 b13 r13 . r3 r4 r5 . y9", {0, 0, 0, 4}, 51, true, false},
     };
     for (const FirstOpeningCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,6 +113,8 @@ TEST_F(OpeningTest, AFirstPairsOpeningNeedsFourPairsAndWritesHowManyThereAre) {
         EXPECT_EQ(lines[1], "Strong Groups: " + std::to_string(c.pairs));
         EXPECT_TRUE(Logged("Tile Sum is: " + std::to_string(c.value)));
         EXPECT_EQ(CountLogged("Open tiles"), c.opens ? 2 : 1);
+        // Each pair is laid out with the opening label as it is appended.
+        EXPECT_EQ(CountLogged("bot level: 0"), c.opens ? c.pairs : 0);
         EXPECT_EQ(Panel(), !c.opens);
         EXPECT_EQ(Human().isOpened, c.opens);
         EXPECT_EQ(Human().openedDouble, c.opens);
@@ -130,6 +131,25 @@ TEST_F(OpeningTest, AFirstPairsOpeningNeedsFourPairsAndWritesHowManyThereAre) {
         EXPECT_EQ(Human().playerTiles.size(), 1u);
         EXPECT_TRUE(Find<TurnSystem>().anyoneOpened);
     }
+}
+
+TEST_F(OpeningTest, APairsOpeningStandsOnTheTableAsItsNumberOfPairsSoABotsRunOpeningOf51BeatsIt) {
+    HumanDrew("r5 J . k9 k9' . b2 b2' . y13 y13' . y7");
+    Tap("OpenCiftBtn");
+    ASSERT_TRUE(Human().openedDouble);
+    ASSERT_EQ(Open().tileSums[0], 58);
+
+    Bot& bot = BotAt(2);
+    bot.isDouble = false;
+    Give(bot, {bottest::black(6), bottest::blue(6), bottest::red(6), bottest::yellow(6), bottest::red(8), bottest::red(9),
+               bottest::red(10), bottest::blue(1)});
+    BotProbe::ArrangeTiles(bot);
+    ASSERT_EQ(BotProbe::CalculateTileSum(bot, false), 51);
+    BotProbe::OpenTiles(bot);
+
+    EXPECT_TRUE(bot.isOpened);
+    EXPECT_EQ(Open().firstTileSums, (std::vector<int>{4, 0, 51, 0}));
+    EXPECT_EQ(LabelText("OpenValue0"), "4");
 }
 
 TEST_F(OpeningTest, ARackOfNothingButMeldsCannotOpenSinceATileMustStayForTheDiscard) {

@@ -2,6 +2,8 @@
 #include <vector>
 #include "support/TableFixture.hpp"
 #include "player/Player.hpp"
+#include "table/GameManager.hpp"
+#include "table/OpenManager.hpp"
 #include "table/PieceHandler.hpp"
 
 namespace {
@@ -104,14 +106,35 @@ TEST_F(RackReadingTest, TheResultsAreTheHeldRecordsInNewLists) {
     ASSERT_EQ(Human().weakGroups.size(), 1u);
     EXPECT_EQ(Human().weakGroups[0][0], held[3]);
     EXPECT_EQ(Human().nonSequentialTiles, TileGroup{held[5]});
+}
 
-    // A second reading makes new group lists: one handed away earlier stays as it was.
-    TileGroup handedAway = std::move(Human().strongGroups[0]);
-    Human().ArrangeTiles(false);
-    EXPECT_EQ(handedAway.size(), 3u);
-    ASSERT_EQ(Human().strongGroups.size(), 1u);
-    EXPECT_EQ(Human().strongGroups[0], handedAway);
-    EXPECT_NE(Human().strongGroups[0].data(), handedAway.data());
+TEST_F(RackReadingTest, AnOpeningKeepsItsMeldsWhenTheRackIsReadAgain) {
+    StartHumanHand();
+    SetRack({{0, "black", 13}, {1, "blue", 13}, {2, "red", 13}, {4, "red", 3}, {5, "red", 1, true}, {6, "red", 5},
+             {8, "yellow", 9}});
+    Find<GameManager>().canTakePieceFromMid = false;  // drawn
+    Human().OpenTiles(false);
+    ASSERT_TRUE(Human().isOpened);
+    const std::vector<TileGroup> melds = Find<OpenManager>().tileList[0];
+    ASSERT_EQ(Describe(melds), (Groups{{"black 13", "blue 13", "red 13"}, {"red 3", "red 4", "red 5"}}));
+    std::vector<Vector3> places;
+    for (auto& m : melds)
+        for (auto& t : m) places.push_back(t->Obj->transform.position);
+
+    // The frame hook reads the rack once more: only the tile left on it.
+    ClearLog();
+    Human().test = true;
+    RunFrames(1);
+    ASSERT_TRUE(Logged("Strong PH: 0"));
+
+    EXPECT_TRUE(Human().strongGroups.empty());
+    EXPECT_EQ(Describe(Human().nonSequentialTiles), Faces{"yellow 9"});
+    EXPECT_EQ(Find<OpenManager>().tileList[0], melds);
+    EXPECT_EQ(Describe(Find<OpenManager>().tileList[0]), Describe(melds));
+    std::size_t k = 0;
+    for (auto& m : Find<OpenManager>().tileList[0])
+        for (auto& t : m) EXPECT_EQ(t->Obj->transform.position, places[k++]);
+    EXPECT_EQ(melds[1][1]->Obj->GetComponent<PieceHandler>()->number, 4);
 }
 
 TEST_F(RackReadingTest, AJokersRecordTakesItsNumberOnlyInAStrongOrWeakGroup) {
@@ -154,6 +177,17 @@ TEST_F(RackReadingTest, LogLinesTellWhyAStretchIsOrIsNotAMeld) {
                                            "Strong PH:", "Group:", "red 3", "red 4", "red 5", "Weak PH:", "Group:",
                                            "blue 9", "red 9", "Non-Sequential PH:", "yellow 1"};
     EXPECT_EQ(lines, dump);
+
+    // A strong group is dumped as it lies, before it is sorted, with the number just written for
+    // the joker: a falling run with the joker at its low end.
+    Read({{0, "red", 13}, {1, "red", 12}, {2, "red", 1, true}}, false);
+    lines.clear();
+    for (auto& [level, m] : log()) lines.push_back(m);
+    const std::vector<std::string> falling = {"ardışık sayı", "Strong PH: 1", "Weak PH: 0", "Non-Sequential PH: 0",
+                                              "Strong PH:", "Group:", "red 13", "red 12", "red 11", "Weak PH:",
+                                              "Non-Sequential PH:"};
+    EXPECT_EQ(lines, falling);
+    EXPECT_EQ(Describe(Human().strongGroups), (Groups{{"red 11", "red 12", "red 13"}}));
 }
 
 TEST_F(RackReadingTest, PairsModeFindsOnlyPairsLyingApart) {
