@@ -108,19 +108,11 @@ public:
     int Finish(std::chrono::seconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (ReadSome(end)) {}
-        int status = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            ::usleep(10000);
-        }
-        return -2;
+        return WaitUntil(end);
     }
     // Waits for the end without reading: the exit status, -1 for an end by a signal, -2 for none.
-    int WaitWithoutReading(std::chrono::seconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
+    int WaitWithoutReading(std::chrono::seconds limit) { return WaitUntil(std::chrono::steady_clock::now() + limit); }
+    int WaitUntil(std::chrono::steady_clock::time_point end) {
         int status = 0;
         while (std::chrono::steady_clock::now() < end) {
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
