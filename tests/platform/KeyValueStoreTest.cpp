@@ -443,3 +443,62 @@ TEST(KeyValueStoreDefaultPathTest, FollowsTheStateFolderRulesAndHasNoneWithoutAH
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyValueStoreTest, AnyLineItCannotReadCountsAgainstTheFile) {
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string after;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"a number followed by more: only that key is absent", "okey-store 1\na=1\ncurrentPlayerIndex=3x\n",
+         "okey-store 1\na=1\n", false},
+        {"a single line that is no KEY=NUMBER: set aside, the readable keys stay", "okey-store 1\na=1\nnonsense\n",
+         "okey-store 1\na=1\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path + ".corrupt");
+        warnings.clear();
+        WriteFile(c.content);
+        KeyValueStore store;
+        store.Open(path);
+        EXPECT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(std::filesystem::exists(path + ".corrupt"), c.setAside);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(ReadFile(), c.after);
+    }
+}
+
+TEST_F(KeyValueStoreTest, AFileThatCannotBeSetAsideIsNeverReplaced) {
+    // Every name the file could be set aside under is taken.
+    std::ofstream(path + ".corrupt") << "older\n";
+    for (int n = 1; n < 1000; ++n) std::ofstream(path + ".corrupt." + std::to_string(n)) << "older\n";
+    WriteFile("not a store\n");
+    KeyValueStore store;
+    store.Open(path);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("cannot be set aside"), std::string::npos) << warnings[0];
+    EXPECT_EQ(store.GetInt("currentPlayerIndex", -1), -1);
+    store.SetInt("currentPlayerIndex", 2);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(ReadFile(), "not a store\n");
+    EXPECT_EQ(ReadFile(path + ".corrupt.999"), "older\n");
+    EXPECT_EQ(warnings.size(), 2u);
+}
+
+TEST_F(KeyValueStoreTest, ASaveThatCannotStartSaysSo) {
+    // A plain file stands where the state folder should be.
+    std::ofstream(dir / "state") << "x";
+    KeyValueStore store;
+    store.Open((dir / "state" / "prefs").string());
+    store.SetInt("a", 1);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(ReadFile((dir / "state").string()), "x");
+}
+
+}  // namespace

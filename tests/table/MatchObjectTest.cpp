@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 #include "scenes/Scenes.hpp"
 #include "support/TableFixture.hpp"
 #include "table/DontDestroy.hpp"
@@ -37,6 +38,20 @@ TEST_F(MatchObjectTest, AFreshMatchObjectDrawsThreeNamesAndStartsAtHandOne) {
     }
     EXPECT_EQ(rest, match.allNames);
     EXPECT_EQ(DontDestroy::instance, &match);
+}
+
+TEST_F(MatchObjectTest, EveryNameOfThePoolCanBeDrawn) {
+    const std::vector<std::string> pool = {"Ali", "Can", "Ece", "Naz", "Oya", "Tan"};
+    std::set<std::string> everDrawn;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        MakeEngine(seed);
+        engine().RegisterScene("Names", [&pool](Scene& s) { s.CreateObject("Match").AddComponent<DontDestroy>().allNames = pool; });
+        engine().LoadScene("Names");
+        RunFrames(1);
+        const auto& drawn = Find<DontDestroy>().selectedNames;
+        everDrawn.insert(drawn.begin(), drawn.end());
+    }
+    EXPECT_EQ(everDrawn, std::set<std::string>(pool.begin(), pool.end()));
 }
 
 // Looks the match object up in the very frame in which the table's copy removes itself.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,6 +158,7 @@ TEST_F(ScoreboardTest, PoolOfTenIsNotRefilledButNineOrFewerIs) {
 
 TEST_F(ScoreboardTest, ManyNewMatchesNeverEmptyThePool) {
     ShowScoreboard({0, 0, 0, 0});
+    std::set<std::string> everDrawn;
     for (int press = 0; press < 40; ++press) {
         NewGame();
         SCOPED_TRACE(testing::Message() << "press " << press);
@@ -168,5 +170,8 @@ TEST_F(ScoreboardTest, ManyNewMatchesNeverEmptyThePool) {
             EXPECT_FALSE(name.empty());
             EXPECT_EQ(std::count(Match().allNames.begin(), Match().allNames.end(), name), 0);
         }
+        everDrawn.insert(names.begin(), names.end());
     }
+    const auto& full = Match().allNamesFix;
+    EXPECT_EQ(everDrawn, std::set<std::string>(full.begin(), full.end())) << "every name of the pool gets its turn";
 }

@@ -3,6 +3,7 @@
 #include <set>
 #include <tuple>
 #include "bot/Bot.hpp"
+#include "platform/Label.hpp"
 #include "platform/SpriteRenderer.hpp"
 #include "player/DragDrop2D.hpp"
 #include "player/Player.hpp"
@@ -284,6 +285,16 @@ TEST_F(TableSetupTest, ScoreLabelsFollowTheTotalsWithinASecond) {
     EXPECT_TRUE(has("Score1: 100000")) << "never 1e+05";
     EXPECT_TRUE(has("Name1: " + match.selectedNames[0]));
     EXPECT_TRUE(has("Name3: " + match.selectedNames[2]));
+}
+
+TEST_F(TableSetupTest, ANewHandShowsTheTotalsFromItsFirstFrame) {
+    StartTable(2);
+    Find<DontDestroy>().playerScores = {-100, 1250, 0, 40};
+    engine().LoadScene(kTableScene);
+    RunFrames(1);
+    const char* const shown[] = {"-100", "1250", "0", "40"};
+    for (int seat = 0; seat < 4; ++seat)
+        EXPECT_EQ(Object("Score" + std::to_string(seat)).GetComponent<Label>()->text(), shown[seat]) << seat;
 }
 
 TEST_F(TableSetupTest, QuittingForgetsTheStartingSeatAndSavesTheStore) {

@@ -44,7 +44,7 @@ TEST_F(TurnSystemTest, WithoutStoredSeatTheFirstSeatIsRandomAndStored) {
         EXPECT_EQ(Stored(), first);
         firstSeats.insert(first);
     }
-    EXPECT_GT(firstSeats.size(), 1u);
+    EXPECT_EQ(firstSeats, (std::set<int>{0, 1, 2, 3})) << "any seat may start a match";
 }
 
 TEST_F(TurnSystemTest, StoredThreeStartsTheHumanWithThePileUncovered) {
