@@ -487,7 +487,7 @@ TEST_F(KeyValueStoreTest, AFileThatCannotBeSetAsideIsNeverReplaced) {
     EXPECT_FALSE(store.Save());
     EXPECT_EQ(ReadFile(), "not a store\n");
     EXPECT_EQ(ReadFile(path + ".corrupt.999"), "older\n");
-    EXPECT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings.size(), 1u);  // the warning at the read said so; the save does not repeat it
 }
 
 TEST_F(KeyValueStoreTest, ASaveThatCannotStartSaysSo) {
