@@ -16,10 +16,13 @@ protected:
 };
 
 TEST_F(BotTurnTest, AKeptDiscardChargesThePreviousSeatAndLogsTheTakeLine) {
-    const std::tuple<int, float, const char*> hands[] = {{2, 35, "7multiplied by 0.5"}, {1, 70, "7multiplied by 1"}};
-    for (auto [hand, charge, line] : hands) {
-        SCOPED_TRACE(line);
+    // Only seat 1 follows the human's discards, so only seat 1 minds a pairs opening of the human's.
+    const std::tuple<int, float, const char*, bool> hands[] = {
+        {2, 35, "7multiplied by 0.5", false}, {1, 70, "7multiplied by 1", false}, {2, 35, "7multiplied by 0.5", true}};
+    for (auto [hand, charge, line, humanPlaysPairs] : hands) {
+        SCOPED_TRACE(::testing::Message() << line << (humanPlaysPairs ? ", the human opened with pairs" : ""));
         StartHand(hand);
+        Find<Player>().openedDouble = humanPlaysPairs;
         Bot& bot = BotAt(2);
         bot.isOpened = true;
         bot.isDouble = false;
