@@ -153,3 +153,24 @@ TEST_F(BotLayOffTest, AnOpenedBotWithOneTileEndsTheHandEvenAfterThreeLayOffs) {
         EXPECT_EQ(Find<DontDestroy>().gameCount, 3);
     }
 }
+
+TEST_F(BotLayOffTest, ALayOffThatLeavesOneTileEndsTheHandAtTheNextFinishCheck) {
+    StartHand(2);
+    AddMeld(1, {red(5), red(6), red(7)});
+    Bot& bot = BotAt(2);
+    bot.isOpened = true;
+    bot.isDouble = false;
+    Give(bot, {red(8), blue(1)});
+    BotProbe::ArrangeTiles(bot);
+    BotProbe::Play(bot);
+    RunFrames(3);  // open, check, lay off, check
+
+    EXPECT_EQ(Open().tileList[1][0].size(), 4u);
+    ASSERT_EQ(bot.botTiles.size(), 1u) << "the last tile is not discarded";
+    EXPECT_FLOAT_EQ(Scores()[2], -100);
+    EXPECT_EQ(Spot(2).tileCount, 0);
+    EXPECT_EQ(Find<DontDestroy>().gameCount, 3);
+    RunFrames(4);
+    EXPECT_FALSE(Logged("Passing turn"));
+    EXPECT_EQ(Find<DontDestroy>().gameCount, 3);
+}
