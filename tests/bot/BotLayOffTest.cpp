@@ -54,6 +54,8 @@ TEST_F(BotLayOffTest, LaysOffOneLooseOrWeakTileOntoTheFirstMeldThatTakesIt) {
          {{1, {blue(2), blue(3), blue(4)}}, {1, red678}}, {red(9), black(1)}, 0, 1, 1, false, 45},
         {"a weak-group tile when no loose tile fits", {{2, {blue(9), blue(10), blue(11)}}},
          {red(1), blue(7), blue(8)}, 2, 2, 0, true, 40, 3},
+        {"both tiles of a weak group fit: its first", {{1, {blue(4), blue(5), blue(6)}}, {2, {blue(9), blue(10), blue(11)}}},
+         {red(1), blue(7), blue(8)}, 1, 1, 0, false, 35, 3},
         // A set led by a joker whose record carries 5: the two passes read different tiles of it.
         {"loose pass: the set's first non-joker decides", {{3, {joker(5), blue(7), red(7)}}}, {yellow(7), black(1)},
          0, 3, 0, false, 35},
