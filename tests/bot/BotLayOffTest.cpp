@@ -54,6 +54,8 @@ TEST_F(BotLayOffTest, LaysOffOneLooseOrWeakTileOntoTheFirstMeldThatTakesIt) {
          {{1, {blue(2), blue(3), blue(4)}}, {1, red678}}, {red(9), black(1)}, 0, 1, 1, false, 45},
         {"a weak-group tile when no loose tile fits", {{2, {blue(9), blue(10), blue(11)}}},
          {red(1), blue(7), blue(8)}, 2, 2, 0, true, 40, 3},
+        {"both tiles of a weak group fit: its first", {{1, {blue(4), blue(5), blue(6)}}, {2, {blue(9), blue(10), blue(11)}}},
+         {red(1), blue(7), blue(8)}, 1, 1, 0, false, 35, 3},
         // A set led by a joker whose record carries 5: the two passes read different tiles of it.
         {"loose pass: the set's first non-joker decides", {{3, {joker(5), blue(7), red(7)}}}, {yellow(7), black(1)},
          0, 3, 0, false, 35},
@@ -152,4 +154,25 @@ TEST_F(BotLayOffTest, AnOpenedBotWithOneTileEndsTheHandEvenAfterThreeLayOffs) {
         EXPECT_FLOAT_EQ(Scores()[2], -100);
         EXPECT_EQ(Find<DontDestroy>().gameCount, 3);
     }
+}
+
+TEST_F(BotLayOffTest, ALayOffThatLeavesOneTileEndsTheHandAtTheNextFinishCheck) {
+    StartHand(2);
+    AddMeld(1, {red(5), red(6), red(7)});
+    Bot& bot = BotAt(2);
+    bot.isOpened = true;
+    bot.isDouble = false;
+    Give(bot, {red(8), blue(1)});
+    BotProbe::ArrangeTiles(bot);
+    BotProbe::Play(bot);
+    RunFrames(3);  // open, check, lay off, check
+
+    EXPECT_EQ(Open().tileList[1][0].size(), 4u);
+    ASSERT_EQ(bot.botTiles.size(), 1u) << "the last tile is not discarded";
+    EXPECT_FLOAT_EQ(Scores()[2], -100);
+    EXPECT_EQ(Spot(2).tileCount, 0);
+    EXPECT_EQ(Find<DontDestroy>().gameCount, 3);
+    RunFrames(4);
+    EXPECT_FALSE(Logged("Passing turn"));
+    EXPECT_EQ(Find<DontDestroy>().gameCount, 3);
 }

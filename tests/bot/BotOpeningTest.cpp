@@ -44,6 +44,7 @@ TEST_F(BotOpeningTest, OpensWithRunsAndSetsWorthMoreThan50AndMoreThanEveryOpenin
         std::vector<Face> hand;
         int value;
         bool opens;
+        int seat = 3;  // the bot that tries
     };
     const OpenCase cases[] = {
         {"50 does not open", {0, 0, 0, 0}, k50, 50, false},
@@ -53,13 +54,14 @@ TEST_F(BotOpeningTest, OpensWithRunsAndSetsWorthMoreThan50AndMoreThanEveryOpenin
         {"the human's five pairs stop nothing of 51", {5, 0, 0, 0}, k51, 51, true},
         {"a bot's pairs opening of 60 stops 60", {0, 60, 0, 0}, k60, 60, false},
         {"a bot's pairs opening of 60 lets 61 through", {0, 60, 0, 0}, k61, 61, true},
+        {"seat 3's opening of 60 stops seat 1's 60", {0, 0, 0, 60}, k60, 60, false, 1},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.what);
         StartHand(2);
         auto& open = Open();
         for (int seat = 0; seat < 4; ++seat) open.firstTileSums[seat] = c.openings[seat];
-        Bot& bot = BotAt(3);
+        Bot& bot = BotAt(c.seat);
         bot.isDouble = false;
         auto hand = Give(bot, c.hand);
         BotProbe::ArrangeTiles(bot);
@@ -75,18 +77,18 @@ TEST_F(BotOpeningTest, OpensWithRunsAndSetsWorthMoreThan50AndMoreThanEveryOpenin
         EXPECT_EQ(Logged("Open tiles"), c.opens);
         EXPECT_EQ(bot.isOpened, c.opens);
         EXPECT_EQ(Find<TurnSystem>().anyoneOpened, c.opens);
-        EXPECT_EQ(open.firstTileSums[3], c.opens ? c.value : c.openings[3]);
-        EXPECT_EQ(open.tileSums[3], c.opens ? c.value : 0);
+        EXPECT_EQ(open.firstTileSums[c.seat], c.opens ? c.value : c.openings[c.seat]);
+        EXPECT_EQ(open.tileSums[c.seat], c.opens ? c.value : 0);
         if (!c.opens) {
-            EXPECT_TRUE(open.tileList[3].empty());
+            EXPECT_TRUE(open.tileList[c.seat].empty());
             EXPECT_EQ(bot.botTiles, hand);
             continue;
         }
-        EXPECT_EQ(open.tileList[3], groups) << "the very records, in the order of the groups";
+        EXPECT_EQ(open.tileList[c.seat], groups) << "the very records, in the order of the groups";
         ASSERT_EQ(bot.botTiles.size(), 1u);
         EXPECT_EQ(bot.botTiles[0]->Obj, Piece(26 * kBlue + 0));
-        EXPECT_EQ(OpenLabel(3), std::to_string(c.value));
-        ExpectLaidOut(3, 0);
+        EXPECT_EQ(OpenLabel(c.seat), std::to_string(c.value));
+        ExpectLaidOut(c.seat, 0);
     }
 }
 
@@ -100,19 +102,21 @@ TEST_F(BotOpeningTest, APairsHandOpensWithFourPairsOrMoreAllAtOnce) {
     EXPECT_FALSE(Logged("Open tiles"));
     EXPECT_TRUE(Open().tileList[1].empty());
 
+    // The two jokers pair up too, and such a pair is worth nothing.
     auto hand = Give(bot, {red(5), red(5, 1), blue(8), blue(8, 1), black(3), black(3, 1), red(11), red(11, 1),
-                           blue(12), blue(12, 1), black(2)});
+                           blue(12), blue(12, 1), black(2), joker(0, 0), joker(0, 1)});
     BotProbe::ArrangeTiles(bot);
-    ASSERT_EQ(bot.strongGroups.size(), 5u);
+    ASSERT_EQ(bot.strongGroups.size(), 6u);
     BotProbe::OpenTiles(bot);
 
     EXPECT_TRUE(bot.isOpened);
     EXPECT_TRUE(Logged("Open tiles"));
-    EXPECT_TRUE(Logged("Strong Groups: 5"));
+    EXPECT_TRUE(Logged("Strong Groups: 6"));
     EXPECT_FALSE(Logged("Weak Groups: 0"));
     const int value = 10 + 22 + 16 + 24 + 6;
-    EXPECT_EQ(Positions(Open().tileList[1], hand), (std::vector<std::vector<int>>{{0, 1}, {6, 7}, {2, 3}, {8, 9}, {4, 5}}));
-    EXPECT_EQ(Open().subGroupType[1], (std::vector<int>{2, 2, 2, 2, 2}));
+    EXPECT_EQ(Positions(Open().tileList[1], hand),
+              (std::vector<std::vector<int>>{{0, 1}, {6, 7}, {2, 3}, {8, 9}, {4, 5}, {11, 12}}));
+    EXPECT_EQ(Open().subGroupType[1], (std::vector<int>{2, 2, 2, 2, 2, 2}));
     EXPECT_EQ(Open().firstTileSums[1], value);
     EXPECT_EQ(Open().tileSums[1], value);
     EXPECT_EQ(OpenLabel(1), std::to_string(value));
@@ -135,6 +139,12 @@ TEST_F(BotOpeningTest, AnOpenedBotAddsEveryCompleteMeldWithoutMinimum) {
     BotProbe::OpenTiles(bot);
     EXPECT_EQ(open.tileList[2].size(), 1u);
     EXPECT_FALSE(Logged("Strong Groups: 0")) << "nothing to add logs nothing";
+    // A tile laid off in front of that meld: adding melds leaves the melds already down as they lie.
+    Give(bot, {black(10), blue(5)});
+    BotProbe::Isle(bot);
+    ASSERT_EQ(open.tileList[2][0].size(), 4u);
+    std::vector<Vector3> lying;
+    for (auto& t : open.tileList[2][0]) lying.push_back(t->Obj->transform.position);
 
     auto hand = Give(bot, {red(1), red(2), red(3), blue(7), blue(8), blue(9), black(9)});
     BotProbe::ArrangeTiles(bot);
@@ -151,4 +161,5 @@ TEST_F(BotOpeningTest, AnOpenedBotAddsEveryCompleteMeldWithoutMinimum) {
     EXPECT_FALSE(Find<TurnSystem>().anyoneOpened);
     EXPECT_EQ(Positions(bot.botTiles, hand), (std::vector<int>{6}));
     ExpectLaidOut(2, 1);
+    for (std::size_t t = 0; t < lying.size(); ++t) EXPECT_EQ(open.tileList[2][0][t]->Obj->transform.position, lying[t]) << t;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include "bot/BotProbe.hpp"
@@ -16,10 +17,13 @@ protected:
 };
 
 TEST_F(BotTurnTest, AKeptDiscardChargesThePreviousSeatAndLogsTheTakeLine) {
-    const std::tuple<int, float, const char*> hands[] = {{2, 35, "7multiplied by 0.5"}, {1, 70, "7multiplied by 1"}};
-    for (auto [hand, charge, line] : hands) {
-        SCOPED_TRACE(line);
+    // Only seat 1 follows the human's discards, so only seat 1 minds a pairs opening of the human's.
+    const std::tuple<int, float, const char*, bool> hands[] = {
+        {2, 35, "7multiplied by 0.5", false}, {1, 70, "7multiplied by 1", false}, {2, 35, "7multiplied by 0.5", true}};
+    for (auto [hand, charge, line, humanPlaysPairs] : hands) {
+        SCOPED_TRACE(::testing::Message() << line << (humanPlaysPairs ? ", the human opened with pairs" : ""));
         StartHand(hand);
+        Find<Player>().openedDouble = humanPlaysPairs;
         Bot& bot = BotAt(2);
         bot.isOpened = true;
         bot.isDouble = false;
@@ -415,6 +419,7 @@ TEST_F(BotTurnTest, ADiscardOnItsWayThatIsNotTheUncoveredLeftDiscardCannotBeLift
 TEST_F(BotTurnTest, TheDrawCoverWaitsForTheDiscardAndHidesWhenItArrives) {
     StartHand(2);
     Bot& bot = BotAt(1);
+    bot.animSpeed = 3;  // slow enough that both paths take many steps
     Give(bot, {red(1), blue(5), black(9)});
     BotProbe::DrawTile(bot);  // not opened: from the middle
     Find<TurnSystem>().currentPlayerIndex = 1;
@@ -431,12 +436,17 @@ TEST_F(BotTurnTest, TheDrawCoverWaitsForTheDiscardAndHidesWhenItArrives) {
     const float moved = Vector3::Distance(start, discard.position);
     EXPECT_GT(moved, 0);
     EXPECT_NEAR(std::remainder(moved, step), 0, 1e-4);
+    // Each physics step moves it one step nearer, never past the spot, and the last puts it there.
+    const Vector3 target = bot.passDestination->position + bot.offset;
     while (bot.passAnimPlaying) {
         EXPECT_EQ(cover.transform.position, Vector3(0, 0, 0));
-        RunFrames(1);
+        const Vector3 before = discard.position;
+        bot.OnPhysicsStep();
+        EXPECT_NEAR(Vector3::Distance(before, discard.position), std::min(step, Vector3::Distance(before, target)), 0.01f);
     }
+    EXPECT_EQ(discard.position, target);
     EXPECT_TRUE(bot.drawAnimPlaying);
-    for (int i = 0; i < 60 && bot.drawAnimPlaying; ++i) RunFrames(1);
+    for (int i = 0; i < 600 && bot.drawAnimPlaying; ++i) RunFrames(1);
     EXPECT_FALSE(bot.drawAnimPlaying);
     EXPECT_EQ(cover.transform.position, Object("Bot1").transform.position);
     EXPECT_FALSE(cover.activeSelf());

@@ -218,12 +218,13 @@ TEST_F(DragDropTest, RackCanBeRearrangedDuringABotsTurn) {
 }
 
 TEST_F(DragDropTest, DropsThatPlayNothingReturnThePieceHome) {
-    enum class When { BeforeDraw, AfterDraw, BotsTurn };
+    enum class When { BeforeDraw, AfterDraw, BotsTurn, AfterDiscard };
     enum class Where { OwnSpot, Pile, Nowhere };
     struct Case {
         const char* name;
         When when;
         Where where;
+        bool lastTile = false;  // the human holds the dropped piece alone
     };
     const Case cases[] = {
         {"discard before the draw", When::BeforeDraw, Where::OwnSpot},
@@ -231,25 +232,44 @@ TEST_F(DragDropTest, DropsThatPlayNothingReturnThePieceHome) {
         {"middle pile before the draw", When::BeforeDraw, Where::Pile},
         {"middle pile holding 15 tiles", When::AfterDraw, Where::Pile},
         {"open table", When::AfterDraw, Where::Nowhere},
+        // The draw stays closed into the bots' turns: only whose turn it is keeps these out.
+        {"a second discard once the turn has passed", When::AfterDiscard, Where::OwnSpot},
+        {"the last tile on the middle pile once the turn has passed", When::AfterDiscard, Where::Pile, true},
+        {"the last tile on the middle pile before the draw", When::BeforeDraw, Where::Pile, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartHumanHand();
-        if (c.when == When::AfterDraw) DrawFromPile();
+        if (c.when == When::AfterDraw || c.when == When::AfterDiscard) DrawFromPile();
+        if (c.when == When::AfterDiscard) Drag(SlotPoint(0), OwnSpotPoint());
         if (c.when == When::BotsTurn) Turns().NextTurn();
+        // A gap before the piece's slot, so that going home differs from going to the first free slot.
+        GameObject* moved = PieceOnSlot(2);
+        Slot(2).GetComponent<IstakaDestination>()->RemovePiece();
+        Slot(20).GetComponent<IstakaDestination>()->SetPiece(moved);
+        GameObject* piece = PieceOnSlot(4);
+        if (c.lastTile) {
+            std::vector<GameObject*> others;
+            for (auto& t : Human().playerTiles)
+                if (t->Obj != piece) others.push_back(t->Obj);
+            for (GameObject* p : others) ToTable(p);
+            Human().isOpened = true;
+        }
         const int turn = Turns().currentPlayerIndex;
         const std::size_t held = Human().playerTiles.size();
-        GameObject* piece = PieceOnSlot(4);
+        const int discards = OwnSpot().tileCount;
+        const float score = Score(0);
         const Vector3 target = c.where == Where::OwnSpot ? OwnSpotPoint() : c.where == Where::Pile ? Vector3{1.1f, 0, 0} : Nowhere();
 
         Drag(SlotPoint(4), target);
 
         EXPECT_EQ(PieceOnSlot(4), piece);
-        EXPECT_EQ(OwnSpot().tileCount, 0);
+        EXPECT_EQ(PieceOnSlot(2), nullptr);
+        EXPECT_EQ(OwnSpot().tileCount, discards);
         EXPECT_EQ(Turns().currentPlayerIndex, turn);
         EXPECT_EQ(Human().playerTiles.size(), held);
         EXPECT_EQ(engine().pendingScene(), "");
-        EXPECT_EQ(Score(0), 0);
+        EXPECT_EQ(Score(0), score);
     }
 }
 

@@ -119,6 +119,8 @@ TEST_F(IslekTest, AnswersByTheMeldsOnTheTable) {
         {"black/blue/red 7 and a joker takes yellow 7", {{3, kSet, set777joker}}, yellow(7), true},
         {"all four 7s take no black 7", {{3, kSet, set7777}}, black(7), false},
         {"all four 7s take no yellow 7", {{3, kSet, set7777}}, yellow(7), false},
+        {"a set of five, black/blue/red 7 and both jokers, takes no yellow 7", {{3, kSet, {black(7), blue(7), red(7), joker(7), joker(7)}}},
+         yellow(7), false},
 
         {"red 9 and a joker take red 9", {{1, kPair, pairWithJoker}}, red(9), true},
         {"red 9 and a joker do not take blue 9", {{1, kPair, pairWithJoker}}, blue(9), false},
