@@ -96,10 +96,14 @@ TEST_F(KeyValueStoreTest, ReadsWhatItCanAndSetsAsideWhatItCannot) {
         {"a value cut off inside its line", "okey-store 1\nb=2\ncurrentPlayerIndex=", "okey-store 1\nb=2\n", false, 1},
         {"a last line without its newline may be cut off", "okey-store 1\nb=2\ncurrentPlayerIndex=3",
          "okey-store 1\nb=2\n", false, 1},
+        {"a number followed by more: only that key is absent", "okey-store 1\na=1\ncurrentPlayerIndex=3x\n",
+         "okey-store 1\na=1\n", false, 1},
         {"garbage", "\x7f\x45\x4c\x46\x02\x01\x01garbage\n", "okey-store 1\n", true, 1},
         {"no header", "currentPlayerIndex=3\n", "okey-store 1\n", true, 1},
         {"truncated to nothing", "", "okey-store 1\n", true, 1},
         {"lines that are no KEY=NUMBER: the readable keys stay", "okey-store 1\na=1\nbad key=1\n=3\nnonsense\n",
+         "okey-store 1\na=1\n", true, 1},
+        {"a single line that is no KEY=NUMBER: set aside, the readable keys stay", "okey-store 1\na=1\nnonsense\n",
          "okey-store 1\na=1\n", true, 1},
         {"over 1 MB", big, "okey-store 1\n", true, 1},
     };
@@ -440,37 +444,6 @@ TEST(KeyValueStoreDefaultPathTest, FollowsTheStateFolderRulesAndHasNoneWithoutAH
     }
     put("XDG_STATE_HOME", state);
     put("HOME", home);
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(KeyValueStoreTest, AnyLineItCannotReadCountsAgainstTheFile) {
-    struct Case {
-        const char* what;
-        std::string content;
-        std::string after;
-        bool setAside;
-    };
-    const Case cases[] = {
-        {"a number followed by more: only that key is absent", "okey-store 1\na=1\ncurrentPlayerIndex=3x\n",
-         "okey-store 1\na=1\n", false},
-        {"a single line that is no KEY=NUMBER: set aside, the readable keys stay", "okey-store 1\na=1\nnonsense\n",
-         "okey-store 1\na=1\n", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove(path + ".corrupt");
-        warnings.clear();
-        WriteFile(c.content);
-        KeyValueStore store;
-        store.Open(path);
-        EXPECT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(std::filesystem::exists(path + ".corrupt"), c.setAside);
-        ASSERT_TRUE(store.Save());
-        EXPECT_EQ(ReadFile(), c.after);
-    }
 }
 
 TEST_F(KeyValueStoreTest, AFileThatCannotBeSetAsideIsNeverReplaced) {
