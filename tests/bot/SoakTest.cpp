@@ -22,6 +22,7 @@
 #include "player/IsleButton.hpp"
 #include "player/Player.hpp"
 #include "scenes/Scenes.hpp"
+#include "support/MatchCount.hpp"
 #include "support/PlayedHuman.hpp"
 #include "table/DontDestroy.hpp"
 #include "table/GameManager.hpp"
@@ -33,14 +34,6 @@
 
 namespace {
 
-// OKEY_SOAK_MATCHES lowers the count for slow (sanitizer) builds.
-int MatchCount() {
-    if (const char* text = std::getenv("OKEY_SOAK_MATCHES")) {
-        int n = std::atoi(text);
-        if (n > 0) return n;
-    }
-    return 200;
-}
 
 // Long frames keep the run short; every tenth match runs at the real frame rate and physics step.
 struct Timing {
@@ -340,7 +333,7 @@ private:
 }  // namespace
 
 TEST(SoakTest, SeededMatchesKeepEveryPieceInOnePlaceAndEndEveryHandThroughTheScoring) {
-    const int matches = MatchCount();
+    const int matches = MatchCountFromEnvironment("OKEY_SOAK_MATCHES", 200);  // fewer for slow (sanitizer) builds
     int failed = 0;
     Tally played;
     int playedMatches = 0;
@@ -368,21 +361,13 @@ TEST(SoakTest, SeededMatchesKeepEveryPieceInOnePlaceAndEndEveryHandThroughTheSco
 }
 
 namespace {
-// OKEY_STORM_MATCHES sets how many matches each of the four storm tests plays (25 by default).
-int StormMatchCount() {
-    if (const char* text = std::getenv("OKEY_STORM_MATCHES")) {
-        int n = std::atoi(text);
-        if (n > 0) return n;
-    }
-    return 25;
-}
 }  // namespace
 
 // Four tests of their own seeds, so that the storms run side by side.
 class StormTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(StormTest, RandomInputEveryFrameNeverLosesAPieceOrAHand) {
-    const int matches = StormMatchCount();
+    const int matches = MatchCountFromEnvironment("OKEY_STORM_MATCHES", 25);
     int failed = 0;
     for (int k = 0; k < matches && failed < 3; ++k) {
         const int seed = 100000 * (GetParam() + 1) + k;

@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessBackend.hpp"
 #include "player/IsleButton.hpp"
 #include "scenes/Scenes.hpp"
+#include "support/MatchCount.hpp"
 #include "support/PlayedHuman.hpp"
 #include "support/TableFixture.hpp"
 #include "support/TableLayout.hpp"
@@ -18,15 +19,6 @@
 #include "table/DontDestroy.hpp"
 
 namespace {
-
-// OKEY_LAYOUT_MATCHES plays more (or fewer) matches than the few that CI runs.
-int LayoutMatchCount() {
-    if (const char* text = std::getenv("OKEY_LAYOUT_MATCHES")) {
-        int n = std::atoi(text);
-        if (n > 0) return n;
-    }
-    return 8;
-}
 
 // Plays one match on long frames, the human through the buttons, and looks at the table after
 // every frame; returns the faults of the first frame that has any, with where they were found.
@@ -95,7 +87,7 @@ protected:
 TEST(TableLayoutTest, MatchesPlayedThroughTheButtonsKeepEveryTileClearAndInViewAfterEveryFrame) {
     Tally tally;
     int failed = 0;
-    for (int seed = 1; seed <= LayoutMatchCount() && failed < 3; ++seed) {
+    for (int seed = 1; seed <= MatchCountFromEnvironment("OKEY_LAYOUT_MATCHES", 8) && failed < 3; ++seed) {
         auto faults = PlayAndLook(static_cast<std::uint64_t>(seed), tally);
         for (const auto& f : faults) ADD_FAILURE() << f;
         failed += !faults.empty();
